@@ -1,0 +1,44 @@
+#pragma once
+// The program's one list of installed fonts (List1), filled once at start-up,
+// with its selection flags, its cursor and the per-class counts.
+
+#include "catalogue/FontEntry.h"
+#include "platform/SortedList.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace typoran {
+
+class FontSystem;
+
+class Catalogue {
+public:
+    Catalogue() : list_(true) {}
+
+    // Empties the list and enumerates the installed families: faces that
+    // begin with "@" or "\" are skipped; each other family becomes one entry
+    // in its sorted place and counts for its class.
+    void fill(FontSystem& fonts);
+    // The same from given (face name, character set) reports.
+    void fillFrom(const std::vector<std::pair<QString, int>>& families);
+
+    int count() const { return list_.count(); }
+    FontEntry entry(int index) const { return FontEntry(list_.item(index)); }
+    int classOf(int index) const;
+
+    SortedList& list() { return list_; }
+    const SortedList& list() const { return list_; }
+
+    // ClassCounts(1..3); index 0 is unused.
+    int classCount(int fontClass) const { return classCounts_[static_cast<size_t>(fontClass)]; }
+    // First index of a class: 0, J or O.
+    int classStart(int fontClass) const;
+
+private:
+    SortedList list_;
+    std::array<int, 4> classCounts_{};
+};
+
+} // namespace typoran

@@ -1,0 +1,111 @@
+#include "platform/Controls.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace typoran {
+
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
+{
+    connect(this, &QCheckBox::stateChanged, this, [this](int) { emit valueChanged(value()); });
+}
+
+int CheckBox::value() const
+{
+    switch (checkState()) {
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    }
+    return 0;
+}
+
+bool CheckBox::setValue(int v)
+{
+    if (v < 0 || v > 2)
+        return false;
+    if (v == 2)
+        setTristate(true);
+    setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    return true;
+}
+
+ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+bool ScrollBar::setValueChecked(int v)
+{
+    if (v < minimum() || v > maximum())
+        return false;
+    setValue(v);
+    return true;
+}
+
+ComboBox::ComboBox(bool editable, const QStringList& items, QWidget* parent) : QComboBox(parent)
+{
+    setEditable(editable);
+    addItems(items);
+    setInsertPolicy(QComboBox::NoInsert);
+    if (!editable)
+        setCurrentIndex(-1);
+    connect(this, &QComboBox::currentTextChanged, this, &ComboBox::textChangedAny);
+}
+
+bool ComboBox::setText(const QString& t)
+{
+    if (isEditable()) {
+        setEditText(t);
+        return true;
+    }
+    const int i = findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return false;
+    setCurrentIndex(i);
+    return true;
+}
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+
+void TextBox::setGreyed(bool greyed)
+{
+    setEnabled(!greyed);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(greyed ? QPalette::Button : QPalette::Base));
+    setPalette(p);
+}
+
+MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(this, &QPlainTextEdit::textChanged, this, &MultiLineTextBox::textValueChanged);
+}
+
+QString MultiLineTextBox::textValue() const
+{
+    QString t = toPlainText();
+    t.replace(QChar(0x2029), QChar('\n'));
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return t;
+}
+
+void MultiLineTextBox::setTextValue(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    if (t == toPlainText())
+        return;
+    setPlainText(t);
+}
+
+void MultiLineTextBox::setGreyed(bool greyed)
+{
+    setEnabled(!greyed);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(greyed ? QPalette::Button : QPalette::Base));
+    setPalette(p);
+}
+
+} // namespace typoran

@@ -1,0 +1,112 @@
+#include "platform/Dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QUrl>
+
+namespace typoran {
+
+namespace {
+
+class RealDialogs final : public Dialogs {
+public:
+    Answer message(QWidget* owner, const MessageRequest& r) override
+    {
+        QMessageBox box(owner);
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        box.setIcon(r.icon == Icon::Information ? QMessageBox::Information
+                    : r.icon == Icon::Question  ? QMessageBox::Question
+                                                : QMessageBox::Warning);
+        QPushButton* yesOk = nullptr;
+        QPushButton* noCancel = nullptr;
+        switch (r.buttons) {
+        case Buttons::Ok:
+            yesOk = box.addButton(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            yesOk = box.addButton(QMessageBox::Ok);
+            noCancel = box.addButton(QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            yesOk = box.addButton(QMessageBox::Yes);
+            noCancel = box.addButton(QMessageBox::No);
+            break;
+        }
+        QPushButton* help = nullptr;
+        if (r.helpTopic >= 0)
+            help = box.addButton(QStringLiteral("ヘルプ"), QMessageBox::HelpRole);
+        box.setDefaultButton(yesOk);
+        box.setEscapeButton(noCancel ? noCancel : yesOk);
+        for (;;) {
+            box.exec();
+            if (help && box.clickedButton() == help) {
+                if (helpHandler_)
+                    helpHandler_(r.helpTopic);
+                continue;
+            }
+            break;
+        }
+        const bool first = box.clickedButton() == yesOk;
+        switch (r.buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::OkCancel:
+            return first ? Answer::Ok : Answer::Cancel;
+        case Buttons::YesNo:
+            return first ? Answer::Yes : Answer::No;
+        }
+        return Answer::Ok;
+    }
+
+    QString input(QWidget* owner, const InputRequest& r) override
+    {
+        QInputDialog dialog(owner);
+        dialog.setWindowTitle(r.title);
+        dialog.setLabelText(r.prompt);
+        dialog.setTextValue(r.defaultText);
+        dialog.setInputMode(QInputDialog::TextInput);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return dialog.textValue();
+    }
+
+    bool printDialog(QWidget* owner, QPrinter* printer, bool setupOnly) override
+    {
+        if (!printer)
+            return false;
+        if (setupOnly) {
+            QPageSetupDialog dialog(printer, owner);
+            return dialog.exec() == QDialog::Accepted;
+        }
+        QPrintDialog dialog(printer, owner);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    QString browseFolder(QWidget* owner, const QString& title) override
+    {
+        return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    }
+
+    bool openWithDesktop(const QString& path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+
+    std::function<void(int)> helpHandler_;
+};
+
+} // namespace
+
+std::unique_ptr<Dialogs> makeRealDialogs()
+{
+    return std::make_unique<RealDialogs>();
+}
+
+} // namespace typoran

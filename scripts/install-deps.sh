@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+want_test=0
+want_bench=0
+for a in "$@"; do
+  case "$a" in
+    --test) want_test=1 ;;
+    --bench) want_test=1; want_bench=1 ;;
+  esac
+done
+
+pkgs=(
+  g++ cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  libfontconfig-dev libicu-dev
+  libgl-dev
+)
+# The window needs a Japanese interface font.
+pkgs+=(fonts-ipafont-gothic)
+if [ "$want_test" = 1 ]; then
+  pkgs+=(
+    # The fixed test font set (reached through tests/fixtures/fonts.conf only).
+    fonts-ipafont-mincho fonts-dejavu-core fonts-opensymbol fonts-thai-tlwg fonts-unfonts-core
+    # Real output checks: PDF text and fonts, the HTML pages in a real browser.
+    poppler-utils chromium
+    xvfb xauth imagemagick
+  )
+fi
+if [ "$want_bench" = 1 ]; then
+  pkgs+=(
+    fonts-noto-cjk fonts-noto-core fonts-vlgothic fonts-takao-gothic
+    fonts-liberation2 fonts-urw-base35 python3-fonttools hyperfine time
+  )
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
