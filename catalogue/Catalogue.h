@@ -36,9 +36,18 @@ public:
     // First index of a class: 0, J or O.
     int classStart(int fontClass) const;
 
+    // SelectedCounts(1..3): selected entries per class. Every code path that
+    // changes a flag keeps these in step; recountSelected() repairs them.
+    int selectedCount(int fontClass) const { return selectedCounts_[static_cast<size_t>(fontClass)]; }
+    void setSelectedCount(int fontClass, int n) { selectedCounts_[static_cast<size_t>(fontClass)] = n; }
+    // Sets one flag and adjusts the class count by the change.
+    void setSelected(int index, bool selected);
+    void recountSelected();
+
 private:
     SortedList list_;
     std::array<int, 4> classCounts_{};
+    std::array<int, 4> selectedCounts_{};
 };
 
 } // namespace typoran
