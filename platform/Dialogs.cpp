@@ -98,8 +98,6 @@ public:
     {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
-
-    std::function<void(int)> helpHandler_;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // request and answers from a queue.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -43,6 +44,12 @@ public:
     virtual QString browseFolder(QWidget* owner, const QString& title) = 0;
     // Opens a file with the desktop's viewer; false when that failed.
     virtual bool openWithDesktop(const QString& path) = 0;
+
+    // What a box's Help button does with its topic.
+    void setHelpHandler(std::function<void(int)> handler) { helpHandler_ = std::move(handler); }
+
+protected:
+    std::function<void(int)> helpHandler_;
 };
 
 std::unique_ptr<Dialogs> makeRealDialogs();

@@ -1,0 +1,408 @@
+#include "app/Form1.h"
+
+#include "app/SettingsFile.h"
+#include "html/ColourPage.h"
+#include "html/HtmlSettingsPage.h"
+#include "listview/ListView.h"
+#include "output/PrintPage.h"
+#include "phrases/SampleTextsPage.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Fonts.h"
+#include "platform/Place.h"
+#include "platform/Printer.h"
+#include "preview/Preview.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStyle>
+#include <cmath>
+
+namespace typoran {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+Form1::Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString appFolder)
+    : QWidget(nullptr), fonts_(fonts), printers_(printers), dialogs_(dialogs),
+      screen_(ScreenMetrics::fromPrimaryScreen())
+{
+    AppFolder = std::move(appFolder);
+    if (!AppFolder.endsWith(QChar('/')))
+        AppFolder += QChar('/');
+    setWindowTitle(QStringLiteral("タイポラン　Version ") + AppVersion);
+    buildControls();
+    wireEvents();
+    dialogs_.setHelpHandler([this](int topic) { openHelp(topic); });
+}
+
+Form1::~Form1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Form1::buildControls()
+{
+    const ScreenMetrics& s = screen_;
+    Picture5 = new QWidget(this);
+    Frame3 = new QGroupBox(QStringLiteral("フォントリストの設定"), Picture5);
+    placeTwips(Frame3, s, 0, 0, 4575, 2655);
+
+    SSTab1 = new QTabWidget(Picture5);
+    placeTwips(SSTab1, s, 0, 2760, 4575, 3375);
+    SSTab1->setToolTip(QStringLiteral("様々な設定を行います。"));
+
+    textsPage_ = new SampleTextsPage(sampleTexts_, s, [this](int cls) {
+        if (preview_)
+            preview_->refreshText(cls);
+    });
+    printPage_ = new PrintPage(s);
+    htmlPage_ = new HtmlSettingsPage(s);
+    colourPage_ = new ColourPage(s);
+    SSTab1->addTab(textsPage_, QStringLiteral("文字列設定"));
+    SSTab1->addTab(printPage_, QStringLiteral("印刷設定"));
+    SSTab1->addTab(htmlPage_, QStringLiteral("HTML設定"));
+    SSTab1->addTab(colourPage_, QStringLiteral("文字色設定"));
+
+    struct ButtonPlace {
+        QPushButton** button;
+        const char* caption;
+        double left, top;
+        const char* tip;
+    };
+    const ButtonPlace buttons[] = {
+        {&Command6, "簡単選択...", 0, 6240, "様々な条件でフォントを選択します。"},
+        {&Command8, "コピー...", 1560, 6240, "選択されているフォント名をコピーします。"},
+        {&Command9, "ヘルプ", 3120, 6240, "タイポランのヘルプを表示します。"},
+        {&Command2, "HTML出力", 0, 6720, "選択されているフォントのHTML出力を行います。"},
+        {&Command4, "プリンタ設定", 1560, 6720, "プリンタの設定を行います。WinNT/2000/XPでは設定が反映されません。"},
+        {&Command5, "印刷", 3120, 6720, "選択されているフォントを印刷します。"},
+    };
+    for (const ButtonPlace& b : buttons) {
+        *b.button = new QPushButton(QString::fromUtf8(b.caption), Picture5);
+        placeTwips(*b.button, s, b.left, b.top, 1455, 375);
+        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
+    }
+
+    OutputControls oc;
+    oc.catalogue = &catalogue_;
+    oc.print = printPage_;
+    oc.texts = textsPage_;
+    oc.Combo5 = htmlPage_->Combo5;
+    oc.Text5 = htmlPage_->Text5;
+    oc.Label31 = htmlPage_->Label31;
+    oc.SSTab1 = SSTab1;
+    oc.printers = &printers_;
+    oc.dialogs = &dialogs_;
+    oc.owner = this;
+    oc.caption = windowTitle();
+    output_ = new OutputSettings(oc, s, Frame3);
+
+    ListViewHooks hooks;
+    hooks.showPreview = [this](int index) { preview_->ShowPreview(index); };
+    hooks.updateSummary = [this] { output_->UpdateSummary(false); };
+    hooks.ctrlCommand = [this](int vk) { runListCommand(vk); };
+    hooks.stylesChanged = [this](bool b, bool i, bool u, bool st) { preview_->setStyles(b, i, u, st); };
+    listView_ = new ListView(catalogue_, fonts_, s, this, Frame3, hooks);
+
+    preview_ = new Preview(catalogue_, fonts_, dialogs_, s, this, windowTitle(),
+                           [this](int cls) { return textsPage_->sampleTextInUse(cls); });
+    preview_->Picture2->raise();
+}
+
+void Form1::wireEvents()
+{
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Command4, &QPushButton::clicked, output_, &OutputSettings::Command4_Click);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
+    connect(colourPage_, &ColourPage::textColorChanged, preview_, &Preview::setTextColor);
+    // The window sees every key before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+void Form1::runListCommand(int virtualKey)
+{
+    if (listCommand)
+        listCommand(virtualKey);
+}
+
+void Form1::startUp()
+{
+    try {
+        ScrollArrowHeight =
+            std::lround(style()->pixelMetric(QStyle::PM_ScrollBarExtent) * screen_.twipsPerPixelY);
+        WheelHooked = listView_->InstallWheelHook();
+
+        SettingsFile settings(*this);
+        const QString path = AppFolder + QStringLiteral("font.ini");
+        if (!SettingsFile::exists(path)) {
+            MessageRequest box{QStringLiteral("タイポランをダウンロードして頂きありがとうございます。") + kCrLf +
+                                   QStringLiteral("操作の説明などはヘルプをご覧下さい。"),
+                               Icon::Information, Buttons::Ok, -1, caption()};
+            dialogs_.message(this, box);
+            ResetSettings();
+        } else {
+            try {
+                if (!settings.read(path)) {
+                    MessageRequest box{QStringLiteral("タイポランをバージョンアップして頂きありがとうございます。") +
+                                           kCrLf + QStringLiteral("操作の説明などはヘルプをご覧下さい。"),
+                                       Icon::Information, Buttons::Ok, -1, caption()};
+                    dialogs_.message(this, box);
+                    ResetSettings();
+                }
+            } catch (const SettingsDataError&) {
+                MessageRequest box{QStringLiteral("データの読み込み中にエラーが発生しました！") + kCrLf +
+                                       QStringLiteral("一度、データをリセットします。"),
+                                   Icon::Warning, Buttons::Ok, -1, caption()};
+                dialogs_.message(this, box);
+                ResetSettings();
+            }
+        }
+
+        for (int c = 1; c <= 3; ++c)
+            catalogue_.setSelectedCount(c, 0);
+        listView_->PrevTopRow = 0;
+        listView_->DragMode = 0;
+        listView_->KeyRangeMode = 0;
+        LastPattern.clear();
+        preview_->clear();
+
+        catalogue_.fill(fonts_);
+    } catch (const SettingsStartupError& e) {
+        MessageRequest box{QStringLiteral("起動時にエラーが発生しました！") + kCrLf + e.description +
+                               QStringLiteral("(") + QString::number(e.code) + QStringLiteral(")"),
+                           Icon::Warning, Buttons::Ok, -1, caption()};
+        dialogs_.message(this, box);
+    } catch (const PlatformError& e) {
+        MessageRequest box{QStringLiteral("起動時にエラーが発生しました！") + kCrLf + e.description() +
+                               QStringLiteral("(") + QString::number(e.code()) + QStringLiteral(")"),
+                           Icon::Warning, Buttons::Ok, -1, caption()};
+        dialogs_.message(this, box);
+    }
+}
+
+void Form1::showStartWindow()
+{
+    const QRectF r = pendingRect_;
+    const int state = pendingState_;
+    shown_ = true;
+    moveWindowTwips(r.left(), r.top(), r.width(), r.height());
+    if (state == 2)
+        showMaximized();
+    else if (state == 1)
+        showMinimized();
+    else
+        show();
+    // The stored size is the outer size; once the frame is known, take it off.
+    moveWindowTwips(r.left(), r.top(), r.width(), r.height());
+    Layout();
+    listView_->Picture1->setFocus();
+}
+
+void Form1::placeAtDefault()
+{
+    const double sw = screen_.widthTwips;
+    const double sh = screen_.heightTwips;
+    moveWindowTwips(std::trunc(sw / 2) - 5002, std::trunc(sh / 2) - 5002, 10005, 9000);
+}
+
+void Form1::placeWindowChecked()
+{
+    const double sw = screen_.widthTwips;
+    const double sh = screen_.heightTwips;
+    QRectF r = normalRectTwips();
+    if (r.width() > sw || r.height() > sh || r.left() < 0 || r.top() < 0 || r.left() + r.width() > sw ||
+        r.top() + r.height() > sh) {
+        placeAtDefault();
+        r = normalRectTwips();
+    }
+    if (r.top() < 0)
+        moveWindowTwips(0, 0, 10005, 7830);
+}
+
+void Form1::ResetSettings()
+{
+    // A minimised or maximised window is first returned to normal, so that
+    // the move below places the window the user will see.
+    if (shown_ && windowState() != Qt::WindowNoState)
+        setWindowState(Qt::WindowNoState);
+    pendingState_ = 0;
+    placeAtDefault();
+    if (normalRectTwips().top() < 0)
+        moveWindowTwips(0, 0, 10005, 7830);
+    listView_->Combo3->setText(QStringLiteral("20"));
+    preview_->setPreviewSize(48);
+    printPage_->Combo1->setText(QStringLiteral("12"));
+    printPage_->Combo7->setText(QStringLiteral("point"));
+    printPage_->Combo6->setText(QStringLiteral("1"));
+    htmlPage_->Combo4->setText(QStringLiteral("5"));
+    htmlPage_->Combo5->setText(QStringLiteral("30"));
+    htmlPage_->Text3->setText(AppFolder + QStringLiteral("html/"));
+    for (int c = 1; c <= 3; ++c)
+        listView_->Text4[c]->setText(QString());
+    for (int c = 1; c <= 3; ++c)
+        textsPage_->Text1[c]->setTextValue(sampleTexts_.slot(c, 6));
+}
+
+QRectF Form1::normalRectTwips() const
+{
+    if (!shown_)
+        return pendingRect_;
+    QRect g = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+                  ? normalGeometry()
+                  : geometry();
+    // Outer size: the client rectangle plus the window frame.
+    const QRect f = frameGeometry();
+    const int extraW = f.width() - geometry().width();
+    const int extraH = f.height() - geometry().height();
+    const int left = g.x() - (geometry().x() - f.x());
+    const int top = g.y() - (geometry().y() - f.y());
+    return QRectF(screen_.toTwipsX(left), screen_.toTwipsY(top), screen_.toTwipsX(g.width() + extraW),
+                  screen_.toTwipsY(g.height() + extraH));
+}
+
+void Form1::moveWindowTwips(double left, double top, double width, double height)
+{
+    pendingRect_ = QRectF(left, top, width, height);
+    if (!shown_)
+        return;
+    const QRect f = frameGeometry();
+    const int extraW = f.width() - geometry().width();
+    const int extraH = f.height() - geometry().height();
+    const int w = std::max(1, screen_.toPixelsX(width) - extraW);
+    const int h = std::max(1, screen_.toPixelsY(height) - extraH);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+        // Keep the normal rectangle for when the window is restored.
+        setGeometry(screen_.toPixelsX(left), screen_.toPixelsY(top), w, h);
+        return;
+    }
+    move(screen_.toPixelsX(left), screen_.toPixelsY(top));
+    resize(w, h);
+}
+
+int Form1::windowStateValue() const
+{
+    if (!shown_)
+        return pendingState_;
+    if (windowState() & Qt::WindowMinimized)
+        return 1;
+    if (windowState() & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+bool Form1::setWindowStateValue(int state)
+{
+    if (state < 0 || state > 2)
+        return false;
+    pendingState_ = state;
+    if (shown_)
+        setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    return true;
+}
+
+void Form1::Layout()
+{
+    const double W = screen_.toTwipsX(width());
+    const double H = screen_.toTwipsY(height());
+    const QRectF list(120, 120, W >= 6000 ? W - 4935 : 1065, H >= 1515 ? H - 240 : 1275);
+    placeTwips(listView_->Picture1, screen_, list.left(), list.top(), list.width(), list.height());
+    preview_->layout(W, H);
+    const double columnLeft = W >= 6000 ? W - 4710 : 1290;
+    placeTwips(Picture5, screen_, columnLeft, 120, 4575, 7095);
+    if (catalogue_.count() == 0)
+        return;
+    listView_->layout(list.toRect());
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    shutDown();
+    event->accept();
+}
+
+void Form1::shutDown()
+{
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    const QString path = AppFolder + QStringLiteral("font.ini");
+    SettingsFile settings(*this);
+    const QByteArray bytes = settings.write();
+    hide();
+    QApplication::processEvents();
+    try {
+        settings.save(path, bytes);
+    } catch (const PlatformError& e) {
+        // The exit still completes; the last saved settings stay as they were.
+        MessageRequest box{QStringLiteral("設定を保存できませんでした！") + kCrLf + path + kCrLf +
+                               QStringLiteral("原因：") + e.description(),
+                           Icon::Warning, Buttons::Ok, -1, caption()};
+        dialogs_.message(nullptr, box);
+    }
+    if (WheelHooked) {
+        listView_->RemoveWheelHook();
+        WheelHooked = false;
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && (w == this || isAncestorOf(w)) && key->key() == Qt::Key_F &&
+            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
+                Qt::ControlModifier) {
+            // The key is not consumed: the focused control still sees it.
+            listView_->Picture1->setFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::Command9_Click()
+{
+    openHelp(0);
+}
+
+void Form1::openHelp(int)
+{
+    // The help file's topics cannot be addressed by the desktop viewer; it
+    // always opens at its start.
+    const QString path = AppFolder + QStringLiteral("fonthelp.chm");
+    if (!QFileInfo(path).isFile()) {
+        MessageRequest box{QStringLiteral("ヘルプファイルが見つかりません！") + kCrLf + path, Icon::Warning,
+                           Buttons::Ok, -1, caption()};
+        dialogs_.message(this, box);
+        return;
+    }
+    if (!dialogs_.openWithDesktop(path)) {
+        MessageRequest box{QStringLiteral("ヘルプファイルを開けませんでした！") + kCrLf + path, Icon::Warning,
+                           Buttons::Ok, -1, caption()};
+        dialogs_.message(this, box);
+    }
+}
+
+void Form1::SSTab1_Click()
+{
+    if (printPage_->Label33->text().isEmpty()) {
+        try {
+            output_->UpdatePaperInfo();
+        } catch (const PlatformError& e) {
+            printPage_->Label33->setText(QStringLiteral("( 用紙の情報を取得できません )"));
+        }
+    }
+    output_->UpdateSummary(false);
+}
+
+} // namespace typoran

@@ -1,0 +1,126 @@
+#pragma once
+// The main window: creates every pane and control, wires every event in one
+// place, and runs start-up, the window layout and shutdown.
+
+#include "catalogue/Catalogue.h"
+#include "output/OutputSettings.h"
+#include "phrases/SampleTexts.h"
+#include "platform/Units.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace typoran {
+
+class ColourPage;
+class Dialogs;
+class FontSystem;
+class HtmlSettingsPage;
+class ListView;
+class Preview;
+class Printers;
+class PrintPage;
+class SampleTextsPage;
+class SettingsFile;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // appFolder: the program's folder; "font.ini" and "fonthelp.chm" lie there.
+    Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString appFolder);
+    ~Form1() override;
+
+    // Everything up to the showing of the window: title, tables, the wheel,
+    // the settings file (or the defaults) and the font catalogue.
+    void startUp();
+    // Shows the window at its restored place and state; the list gets the focus.
+    void showStartWindow();
+    // Writes "font.ini" and removes the wheel procedure; runs from the close.
+    void shutDown();
+
+    void ResetSettings();
+    void Layout();
+
+    const QString AppVersion = QStringLiteral("4.22");
+    QString AppFolder;
+    QString caption() const { return windowTitle(); }
+    double ScrollArrowHeight = 0;
+    bool WheelHooked = false;
+    QString LastPattern;
+
+    // Panes and controls under the names of the window's design.
+    QWidget* Picture5;
+    QGroupBox* Frame3;
+    QTabWidget* SSTab1;
+    QPushButton* Command6; // 簡単選択...
+    QPushButton* Command8; // コピー...
+    QPushButton* Command9; // ヘルプ
+    QPushButton* Command2; // HTML出力
+    QPushButton* Command4; // プリンタ設定
+    QPushButton* Command5; // 印刷
+
+    Catalogue& catalogue() { return catalogue_; }
+    SampleTexts& sampleTexts() { return sampleTexts_; }
+    ListView& listView() { return *listView_; }
+    Preview& preview() { return *preview_; }
+    SampleTextsPage& textsPage() { return *textsPage_; }
+    PrintPage& printPage() { return *printPage_; }
+    HtmlSettingsPage& htmlPage() { return *htmlPage_; }
+    ColourPage& colourPage() { return *colourPage_; }
+    OutputSettings& output() { return *output_; }
+    const ScreenMetrics& screen() const { return screen_; }
+
+    // The window rectangle in twips as the settings file keeps it.
+    QRectF normalRectTwips() const;
+    void moveWindowTwips(double left, double top, double width, double height);
+    int windowStateValue() const;
+    // Refuses anything but 0 normal, 1 minimised, 2 maximised.
+    bool setWindowStateValue(int state);
+
+    // The Ctrl+letter commands of the list (select all, copy, ...), given
+    // their Windows virtual-key code; set by the selection commands.
+    std::function<void(int)> listCommand;
+    void runListCommand(int virtualKey);
+
+    void Command9_Click();
+    void SSTab1_Click();
+    void openHelp(int topic);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class SettingsFile;
+    void buildControls();
+    void wireEvents();
+    void placeWindowChecked();
+    void placeAtDefault();
+
+    FontSystem& fonts_;
+    Printers& printers_;
+    Dialogs& dialogs_;
+    ScreenMetrics screen_;
+    Catalogue catalogue_;
+    SampleTexts sampleTexts_;
+
+    ListView* listView_ = nullptr;
+    Preview* preview_ = nullptr;
+    SampleTextsPage* textsPage_ = nullptr;
+    PrintPage* printPage_ = nullptr;
+    HtmlSettingsPage* htmlPage_ = nullptr;
+    ColourPage* colourPage_ = nullptr;
+    OutputSettings* output_ = nullptr;
+
+    QRectF pendingRect_;   // twips, until the window is shown
+    int pendingState_ = 0;
+    bool shown_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace typoran

@@ -1,0 +1,235 @@
+#include "output/OutputSettings.h"
+
+#include "catalogue/Catalogue.h"
+#include "phrases/SampleTextsPage.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Place.h"
+#include "platform/Printer.h"
+#include "platform/Text.h"
+
+#include <QEvent>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace typoran {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            onClick_();
+        return false;
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+} // namespace
+
+OutputSettings::OutputSettings(OutputControls controls, const ScreenMetrics& s, QWidget* frame)
+    : QObject(frame), c_(std::move(controls))
+{
+    makeRowLabel(frame, s, QStringLiteral("選択数 :"), 120, 2400, 735);
+    Label1 = new QLabel(frame);
+    placeTwips(Label1, s, 960, 2360, 3495, 300);
+    Label1->setToolTip(QStringLiteral("選択数 / 全フォント数"));
+    Label1->installEventFilter(new ClickFilter(this, [this] { Label1_Click(); }));
+
+    PrintPage* p = c_.print;
+    connect(p->Combo1, &ComboBox::textChangedAny, this, [this] { UpdateSummary(false); });
+    connect(p->Combo6, &ComboBox::textChangedAny, this, [this] { UpdateSummary(false); });
+    connect(p->Combo7, &ComboBox::textChangedAny, this, [this] { UpdateSummary(false); });
+    for (TextBox* margin : p->Text2)
+        connect(margin, &QLineEdit::textChanged, this, [this] { UpdateSummary(false); });
+    connect(c_.Combo5, &ComboBox::textChangedAny, this, [this] { UpdateSummary(false); });
+}
+
+bool OutputSettings::isPrintTabShown() const
+{
+    return c_.SSTab1 && c_.SSTab1->currentIndex() == 1;
+}
+
+double OutputSettings::unitFactor() const
+{
+    return c_.print->Combo7->text() == QStringLiteral("point") ? 1.0 : 3.514;
+}
+
+int OutputSettings::LineStep() const
+{
+    return static_cast<int>(std::floor(unitFactor() * (numberValue(c_.print->Combo1->text()) * 0.4)));
+}
+
+int OutputSettings::BlockHeight(int fontClass) const
+{
+    return LineStep() * static_cast<int>(LoadSampleLines(fontClass).size()) + 8;
+}
+
+QStringList OutputSettings::LoadSampleLines(int fontClass) const
+{
+    return sampleLines(c_.texts->Text1[fontClass]->textValue());
+}
+
+bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
+{
+    struct Problem {
+        QStringList lines;
+        int helpTopic;
+        int tab; // -1: stay
+    };
+    std::optional<Problem> problem;
+    PrintPage* p = c_.print;
+    if (c_.catalogue->list().selectedCount() == 0) {
+        problem = Problem{{QStringLiteral("フォントが１つも選択されていません！"),
+                           QStringLiteral("１つ以上のフォントを選択しないと、出力処理は行えません。")},
+                          kind == OutputKind::Print ? 1 : 2,
+                          -1};
+    } else if (kind == OutputKind::Print) {
+        bool marginZero = false;
+        for (TextBox* m : p->Text2)
+            marginZero = marginZero || numberValue(m->text()) == 0;
+        if (numberValue(p->Combo1->text()) < 3) {
+            problem = Problem{{QStringLiteral("印刷フォントサイズの設定に誤りがあります！"),
+                               QStringLiteral("フォントサイズは、半角の数字で、３point(mm)以上なければイケません。")},
+                              3,
+                              1};
+        } else if (marginZero) {
+            problem = Problem{{QStringLiteral("余白の設定に誤りがあります！"),
+                               QStringLiteral("もう一度、余白の設定を見直してください。"),
+                               QStringLiteral("フォントサイズは、半角の数字でなければイケません。")},
+                              3,
+                              1};
+        } else if (c_.printers->installed().isEmpty()) {
+            problem = Problem{{QStringLiteral("プリンタが接続されていません！"),
+                               QStringLiteral("プリンタをインストールして下さい。")},
+                              4,
+                              -1};
+        }
+    } else {
+        const QString perFile = c_.Combo5->text();
+        const QString base = c_.Text5->text();
+        bool badName = false;
+        for (QChar ch : QStringLiteral("\\/:*?\"<>|"))
+            badName = badName || base.contains(ch);
+        if (numberValue(perFile) == 0 || perFile.contains(QChar('.'))) {
+            problem = Problem{{QStringLiteral("フォント数の設定に誤りがあります！"),
+                               QStringLiteral("１つのファイルに書き出すフォント数を、整数で設定して下さい。")},
+                              5,
+                              2};
+        } else if (badName) {
+            problem = Problem{{QStringLiteral("ファイル名の設定に誤りがあります！"),
+                               QStringLiteral("ファイル名には、\\ / : * ? ") + QChar('"') +
+                                   QStringLiteral(" < > | などの文字は使用するコトができません。")},
+                              5,
+                              2};
+        }
+    }
+    if (!problem)
+        return false;
+    if (!report)
+        return true;
+    if (problem->tab >= 0 && c_.SSTab1)
+        c_.SSTab1->setCurrentIndex(problem->tab);
+    MessageRequest box;
+    box.text = problem->lines.join(kCrLf);
+    box.icon = Icon::Warning;
+    box.buttons = Buttons::Ok;
+    box.helpTopic = problem->helpTopic;
+    box.title = c_.caption;
+    c_.dialogs->message(c_.owner, box);
+    return true;
+}
+
+void OutputSettings::UpdateSummary(bool force)
+{
+    const Catalogue& cat = *c_.catalogue;
+    const int S = cat.list().selectedCount();
+    const int T = cat.count();
+    const QString s1 = QString::number(cat.selectedCount(1));
+    const QString s2 = QString::number(cat.selectedCount(2));
+    const QString s3 = QString::number(cat.selectedCount(3));
+    Label1->setText(QString::number(S) + QStringLiteral(" / ") + QString::number(T) + QStringLiteral("個　( 日 ") + s1 +
+                    QStringLiteral(" : 欧 ") + s2 + QStringLiteral(" : 他 ") + s3 + QStringLiteral(" )"));
+    Label1->setToolTip(QStringLiteral("合計 ") + QString::number(S) + QStringLiteral("/") + QString::number(T) +
+                       QStringLiteral("個　( 日本語 ") + s1 + QStringLiteral("/") +
+                       QString::number(cat.classCount(1)) + QStringLiteral(" : 欧文 ") + s2 + QStringLiteral("/") +
+                       QString::number(cat.classCount(2)) + QStringLiteral(" : その他 ") + s3 + QStringLiteral("/") +
+                       QString::number(cat.classCount(3)) + QStringLiteral(" )"));
+    if (S == 0) {
+        c_.Label31->setText(QStringLiteral("-- 個"));
+        c_.print->Label12->setText(QStringLiteral("-- 枚"));
+        return;
+    }
+    const double k = numberValue(c_.Combo5->text());
+    if (k > 0)
+        c_.Label31->setText(QString::number(static_cast<long long>(std::ceil(S / k))) + QStringLiteral(" 個"));
+    else
+        c_.Label31->setText(QStringLiteral("-- 個"));
+
+    if (!isPrintTabShown() && !force)
+        return;
+    if (CheckOutputSettings(OutputKind::Print, false)) {
+        c_.print->Label12->setText(QStringLiteral("-- 枚"));
+        return;
+    }
+    int heights[4] = {0, 0, 0, 0};
+    heights[1] = BlockHeight(1);
+    for (int cls = 2; cls <= 3; ++cls)
+        heights[cls] = c_.texts->sampleClass(cls) == 1 ? heights[1] : BlockHeight(cls);
+
+    // Long arithmetic: absurd margins must not overflow into a wrong count.
+    PrintPage* p = c_.print;
+    const long long y0 =
+        static_cast<long long>(roundHalfEven(numberValue(p->Text2[1]->text()) - geometry.UnprintableTop + 10));
+    const double limit = geometry.PageHeight - numberValue(p->Text2[3]->text()) - 6;
+    const double columns = numberValue(p->Combo6->text());
+    long long column = 1;
+    long long sheets = 1;
+    long long y = y0;
+    for (int i = 0; i < T; ++i) {
+        if (!cat.list().isSelected(i))
+            continue;
+        const int h = heights[cat.classOf(i)];
+        y += h;
+        if (y - 2 > limit) {
+            if (column < columns) {
+                ++column;
+            } else {
+                column = 1;
+                ++sheets;
+            }
+            y = y0 + h;
+        }
+    }
+    p->Label12->setText(QString::number(sheets) + QStringLiteral(" 枚"));
+}
+
+void OutputSettings::Label1_Click()
+{
+    c_.catalogue->recountSelected();
+    UpdateSummary(false);
+}
+
+void OutputSettings::UpdatePaperInfo()
+{
+    c_.print->Label33->setText(typoran::UpdatePaperInfo(*c_.printers, geometry));
+}
+
+void OutputSettings::Command4_Click()
+{
+    // Every failure here is passed over: a cancelled dialog included.
+    try {
+        c_.dialogs->printDialog(c_.owner, c_.printers->qprinter(), true);
+        if (isPrintTabShown())
+            UpdatePaperInfo();
+    } catch (const PlatformError&) {
+    }
+}
+
+} // namespace typoran
