@@ -1,0 +1,301 @@
+#include "platform/Files.h"
+
+#include "platform/Errors.h"
+#include "platform/Text.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace typoran {
+
+namespace {
+
+QString describeError(int err)
+{
+    switch (err) {
+    case ENOSPC:
+        return QStringLiteral("ディスクの空き容量が不足しています。");
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量の上限を超えています。");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("アクセスが拒否されました。");
+    case EROFS:
+        return QStringLiteral("読み取り専用のファイルシステムです。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("パスが見つかりません。");
+    case EEXIST:
+        return QStringLiteral("同じ名前のファイルが既にあります。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENAMETOOLONG:
+        return QStringLiteral("ファイル名が長すぎます。");
+    case EIO:
+        return QStringLiteral("デバイスの読み書き中にエラーが発生しました。");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます。");
+    case EBUSY:
+        return QStringLiteral("ファイルが使用中です。");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きすぎます。");
+    case EBADF:
+        return QStringLiteral("ファイルが開かれていません。");
+    default:
+        return qt_error_string(err);
+    }
+}
+
+[[noreturn]] void raise(int err, PlatformError::Kind kind)
+{
+    throw PlatformError(describeError(err), err, kind);
+}
+
+// A missing folder on the way is what the callers tell apart from the rest.
+[[noreturn]] void raise(int err)
+{
+    const bool notFound = err == ENOENT || err == ENOTDIR;
+    raise(err, notFound ? PlatformError::Kind::PathNotFound : PlatformError::Kind::Other);
+}
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Returns 0 or the errno of the failed write.
+int writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+int closeChecked(int fd)
+{
+    // Linux releases the descriptor even when close reports an error, so it
+    // is never retried.
+    return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+} // namespace
+
+QByteArray readWholeFile(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raise(errno);
+    QByteArray content;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        content.reserve(static_cast<qsizetype>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            raise(err);
+        }
+        content.append(chunk, n);
+    }
+    ::close(fd);
+    return content;
+}
+
+bool isPlainFile(const QString& path)
+{
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), R_OK) == 0;
+}
+
+void writeFileReplacing(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = nativePath(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        // Created with the usual mode so that the umask applies as for any new file.
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        raise(errno);
+
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    int err = writeAll(fd, bytes.constData(), bytes.size());
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    const int closeErr = closeChecked(fd);
+    if (err == 0)
+        err = closeErr;
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        raise(err);
+    }
+
+    // The new name itself must reach the disk too.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+bool folderExists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void createFolder(const QString& path)
+{
+    if (::mkdir(nativePath(path).constData(), 0777) == 0)
+        return;
+    const int err = errno;
+    if (err == EEXIST && folderExists(path))
+        return;
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case EEXIST:
+    case EACCES:
+    case EPERM:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+        raise(err, PlatformError::Kind::PathNotFound);
+    default:
+        raise(err, PlatformError::Kind::Other);
+    }
+}
+
+bool anyFileMatches(const QString& folder, const QString& pattern)
+{
+    DIR* dir = ::opendir(nativePath(folder).constData());
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        raise(errno);
+    }
+    // "?" is one character, not one byte nor one UTF-16 unit.
+    const QList<uint> wanted = pattern.toUcs4();
+    auto nameMatches = [&](const QString& name) {
+        const QList<uint> chars = name.toUcs4();
+        if (chars.size() != wanted.size())
+            return false;
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            if (wanted[i] != u'?' && wanted[i] != chars[i])
+                return false;
+        }
+        return true;
+    };
+
+    bool found = false;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!nameMatches(QFile::decodeName(entry->d_name)))
+            continue;
+        bool plain = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            plain = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (plain) {
+            found = true;
+            break;
+        }
+        errno = 0;
+    }
+    const int err = found ? 0 : errno;
+    ::closedir(dir);
+    if (err != 0)
+        raise(err);
+    return found;
+}
+
+TextFileWriter::~TextFileWriter()
+{
+    if (fd_ < 0)
+        return;
+    writeAll(fd_, buffer_.constData(), buffer_.size());
+    ::close(fd_);
+}
+
+void TextFileWriter::open(const QString& path)
+{
+    close();
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(errno);
+    fd_ = fd;
+    buffer_.clear();
+}
+
+void TextFileWriter::writeLine(const QString& line)
+{
+    if (fd_ < 0)
+        raise(EBADF);
+    buffer_ += encodeCp932(line);
+    buffer_ += "\r\n";
+    // Large enough to keep the calls few, small enough that a full disk is
+    // reported while the pages are still being written.
+    if (buffer_.size() >= 64 * 1024)
+        flushBuffer();
+}
+
+void TextFileWriter::flushBuffer()
+{
+    const int err = writeAll(fd_, buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    if (err != 0)
+        raise(err);
+}
+
+void TextFileWriter::close()
+{
+    if (fd_ < 0)
+        return;
+    const int fd = fd_;
+    fd_ = -1;
+    int err = writeAll(fd, buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    const int closeErr = closeChecked(fd);
+    if (err == 0)
+        err = closeErr;
+    if (err != 0)
+        raise(err);
+}
+
+} // namespace typoran

@@ -1,0 +1,65 @@
+#pragma once
+// The file system as the logic sees it: whole files read and replaced,
+// text files written line by line in CP932, folder test and creation and
+// the page-name test of the HTML export. Every failure is a PlatformError
+// whose description tells the cause in Japanese; its code is the errno.
+
+#include <QByteArray>
+#include <QString>
+
+namespace typoran {
+
+// The whole content of a file. Raises when it cannot be read.
+QByteArray readWholeFile(const QString& path);
+
+// True for an existing, readable regular file (after following links).
+bool isPlainFile(const QString& path);
+
+// Replaces the file's content in one step: the bytes go to a temporary file
+// in the same folder, reach the disk, and only then take the file's name.
+// On failure the old file is unchanged and no temporary file is left.
+// A path that is not found raises with Kind::PathNotFound.
+void writeFileReplacing(const QString& path, const QByteArray& bytes);
+
+// True when the path names a folder (after following links).
+bool folderExists(const QString& path);
+
+// Creates one folder level; an existing folder is left as it is. A parent
+// that is missing or is a file, a name held by a file, or a folder that may
+// not or cannot be made there raises with Kind::PathNotFound; anything else
+// (a full disk, a read-only file system) with Kind::Other.
+void createFolder(const QString& path);
+
+// True when some regular file directly in the folder has a name matching
+// the pattern, in which "?" stands for exactly one character and every other
+// character, "*" and "[" included, only for itself; case counts. A missing
+// folder has no files; a folder that cannot be read raises.
+bool anyFileMatches(const QString& folder, const QString& pattern);
+
+// A text file written line by line: each line in CP932 (see encodeCp932)
+// followed by CR LF. Writes are buffered; a failure such as a full disk is
+// raised by the writeLine that hits it or at the latest by close().
+class TextFileWriter {
+public:
+    TextFileWriter() = default;
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    // Creates the file or empties an existing one. A file still open is
+    // closed first. A path that is not found raises with Kind::PathNotFound.
+    void open(const QString& path);
+    void writeLine(const QString& line);
+    // Writes what is buffered and closes the file; closing a closed writer
+    // does nothing.
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    void flushBuffer();
+
+    int fd_ = -1;
+    QByteArray buffer_;
+};
+
+} // namespace typoran

@@ -1,0 +1,321 @@
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace typoran;
+
+namespace {
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readRaw(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs the body with writes limited to a few bytes per file, so that a write
+// fails part way as on a full disk, without mounting anything.
+template <typename Body>
+void withFileSizeLimit(rlim_t bytes, Body body)
+{
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    body();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+} // namespace
+
+TEST(Files, ReplacingWritesTheBytesAndLeavesNothingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font.ini");
+    const QByteArray first("line\r\n\0\xff\x81\x40\r\n", 10);
+    writeFileReplacing(path, first);
+    EXPECT_EQ(readWholeFile(path), first);
+    writeFileReplacing(path, "short");
+    EXPECT_EQ(readWholeFile(path), QByteArray("short"));
+    writeFileReplacing(path, QByteArray());
+    EXPECT_EQ(readWholeFile(path), QByteArray());
+    EXPECT_EQ(entries(dir.path()), QStringList{"font.ini"});
+}
+
+TEST(Files, ReplacingKeepsTheFilesPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font.ini");
+    writeRaw(path, "old");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+    writeFileReplacing(path, "new");
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(Files, AFailedReplaceKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font.ini");
+    writeRaw(path, "old content");
+    // Checked after the limit is lifted: a report written meanwhile could fail too.
+    bool raised = false;
+    PlatformError error(QString{});
+    withFileSizeLimit(16, [&] {
+        try {
+            writeFileReplacing(path, QByteArray(4096, 'x'));
+        } catch (const PlatformError& e) {
+            raised = true;
+            error = e;
+        }
+    });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(error.code(), EFBIG);
+    EXPECT_EQ(error.description(), QStringLiteral("ファイルが大きすぎます。"));
+    EXPECT_EQ(error.kind(), PlatformError::Kind::Other);
+    EXPECT_EQ(readRaw(path), QByteArray("old content"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"font.ini"});
+}
+
+TEST(Files, ReplaceFailuresAreRaisedWithTheirCause)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
+    writeRaw(dir.filePath("taken/inside"), "kept");
+    writeRaw(dir.filePath("file"), "");
+    const struct {
+        const char* path;
+        PlatformError::Kind kind;
+        const char* description;
+    } cases[] = {
+        {"missing/font.ini", PlatformError::Kind::PathNotFound, "パスが見つかりません。"},
+        {"file/font.ini", PlatformError::Kind::PathNotFound, "パスが見つかりません。"},
+        {"taken", PlatformError::Kind::Other, "同じ名前のフォルダがあります。"},
+    };
+    for (const auto& c : cases) {
+        try {
+            writeFileReplacing(dir.filePath(c.path), "new");
+            ADD_FAILURE() << c.path << ": no failure raised";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.path;
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.description)) << c.path;
+        }
+    }
+    EXPECT_EQ(readRaw(dir.filePath("taken/inside")), QByteArray("kept"));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"file", "taken"}));
+}
+
+TEST(Files, ReadingAMissingFileOrAFolderRaises)
+{
+    QTemporaryDir dir;
+    try {
+        readWholeFile(dir.filePath("font.ini"));
+        ADD_FAILURE() << "no failure raised";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.kind(), PlatformError::Kind::PathNotFound);
+        EXPECT_EQ(e.code(), ENOENT);
+    }
+    EXPECT_THROW(readWholeFile(dir.path()), PlatformError);
+}
+
+TEST(Files, PlainFilesAndFolders)
+{
+    QTemporaryDir dir;
+    writeRaw(dir.filePath("file"), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("link")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+    const struct {
+        QString path;
+        bool plainFile, folder;
+    } cases[] = {
+        {dir.filePath("file"), true, false},
+        {dir.filePath("folder"), false, true},
+        {dir.filePath("folder") + "/", false, true},
+        {dir.filePath("link"), true, false},
+        {dir.filePath("dangling"), false, false},
+        {dir.filePath("missing"), false, false},
+        {"/dev/null", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isPlainFile(c.path), c.plainFile) << c.path.toStdString();
+        EXPECT_EQ(folderExists(c.path), c.folder) << c.path.toStdString();
+    }
+}
+
+TEST(Files, CreateFolderMakesOneLevel)
+{
+    QTemporaryDir dir;
+    createFolder(dir.filePath("html"));
+    EXPECT_TRUE(folderExists(dir.filePath("html")));
+    createFolder(dir.filePath("html/"));
+    createFolder(dir.filePath("html/sub/"));
+    EXPECT_TRUE(folderExists(dir.filePath("html/sub")));
+}
+
+TEST(Files, CreateFolderFailuresThatMeanABadPath)
+{
+    QTemporaryDir dir;
+    writeRaw(dir.filePath("file"), "x");
+    const char* paths[] = {"file/sub", "missing/sub", "file", "missing/a/b"};
+    for (const char* p : paths) {
+        try {
+            createFolder(dir.filePath(p));
+            ADD_FAILURE() << p << ": no failure raised";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(e.kind(), PlatformError::Kind::PathNotFound) << p;
+            EXPECT_FALSE(e.description().isEmpty()) << p;
+        }
+    }
+    EXPECT_EQ(readRaw(dir.filePath("file")), QByteArray("x"));
+}
+
+TEST(Files, AnyFileMatchesTakesQuestionMarksAsOneCharacter)
+{
+    const struct {
+        QStringList files;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {{"font01.html"}, "font??.html", true},
+        {{"fontab.html"}, "font??.html", true},
+        {{"font100.html"}, "font??.html", false},
+        {{"font1.html"}, "font??.html", false},
+        {{"font1.html", "font100.html", "font01.htm", "other.html"}, "font??.html", false},
+        {{"font100.html", "font07.html"}, "font??.html", true},
+        {{"FONT01.html"}, "font??.html", false},
+        {{"font01.HTML"}, "font??.html", false},
+        {{"font01.html.bak"}, "font??.html", false},
+        {{"xfont01.html"}, "font??.html", false},
+        {{"fontあい.html"}, "font??.html", true},
+        {{"font𠮟x.html"}, "font??.html", true},
+        {{"01.html"}, "??.html", true},
+        {{"1.html"}, "??.html", false},
+        {{"font*.html"}, "font*.html", true},
+        {{"fontxx.html"}, "font*.html", false},
+        {{"font[a].html"}, "font[a].html", true},
+        {{"fonta.html"}, "font[a].html", false},
+        {{"font#1.html"}, "font#?.html", true},
+        {{"font11.html"}, "font#?.html", false},
+        {{}, "font??.html", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        for (const QString& name : c.files)
+            writeRaw(dir.filePath(name), "");
+        EXPECT_EQ(anyFileMatches(dir.path() + "/", QString::fromUtf8(c.pattern)), c.matches)
+            << c.files.join(' ').toStdString() << " / " << c.pattern;
+    }
+}
+
+TEST(Files, AnyFileMatchesCountsOnlyPlainFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("font01.html"));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("font02.html")));
+    EXPECT_FALSE(anyFileMatches(dir.path(), "font??.html"));
+    writeRaw(dir.filePath("target"), "");
+    ASSERT_TRUE(QFile::link(dir.filePath("target"), dir.filePath("font03.html")));
+    EXPECT_TRUE(anyFileMatches(dir.path(), "font??.html"));
+    EXPECT_FALSE(anyFileMatches(dir.filePath("missing"), "font??.html"));
+}
+
+TEST(TextFileWriter, WritesCp932LinesEndingInCrLf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font01.html");
+    writeRaw(path, "an older and much longer page that must disappear");
+    {
+        TextFileWriter w;
+        w.open(path);
+        w.writeLine(QStringLiteral("<title>フォント一覧表</title>"));
+        w.writeLine(QString());
+        w.writeLine(QStringLiteral("C:\\ ① ก"));
+        w.close();
+        EXPECT_FALSE(w.isOpen());
+    }
+    EXPECT_EQ(readRaw(path), QByteArray("<title>\x83\x74\x83\x48\x83\x93\x83\x67\x88\xea\x97\x97\x95\x5c</title>\r\n"
+                                        "\r\n"
+                                        "C:\\ \x87\x40 &#3585;\r\n"));
+}
+
+TEST(TextFileWriter, ManyLinesReachTheFileInOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.html");
+    QByteArray expected;
+    {
+        TextFileWriter w;
+        w.open(path);
+        for (int i = 0; i < 20000; ++i) {
+            w.writeLine(QString::number(i));
+            expected += QByteArray::number(i) + "\r\n";
+        }
+    } // the destructor closes
+    EXPECT_EQ(readRaw(path), expected);
+}
+
+TEST(TextFileWriter, AFullDiskIsReported)
+{
+    {
+        TextFileWriter w;
+        w.open("/dev/full");
+        w.writeLine("one short line");
+        try {
+            w.close();
+            ADD_FAILURE() << "close did not report the full disk";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(e.code(), ENOSPC);
+            EXPECT_EQ(e.description(), QStringLiteral("ディスクの空き容量が不足しています。"));
+        }
+        EXPECT_FALSE(w.isOpen());
+    }
+    {
+        TextFileWriter w;
+        w.open("/dev/full");
+        // Long before the page is done, not only at its end.
+        EXPECT_THROW(
+            for (int i = 0; i < 100000; ++i) w.writeLine(QString(80, u'x')),
+            PlatformError);
+    } // the destructor does not raise
+}
+
+TEST(TextFileWriter, FailuresToOpenOrWriteRaise)
+{
+    QTemporaryDir dir;
+    TextFileWriter w;
+    try {
+        w.open(dir.filePath("missing/font01.html"));
+        ADD_FAILURE() << "no failure raised";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.kind(), PlatformError::Kind::PathNotFound);
+    }
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_THROW(w.writeLine("x"), PlatformError);
+    w.close();
+    EXPECT_THROW(w.open(dir.path()), PlatformError);
+}
