@@ -13,7 +13,7 @@ for a in "$@"; do
 done
 
 pkgs=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache libgtest-dev xvfb xauth
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libfontconfig-dev libicu-dev
   libgl-dev

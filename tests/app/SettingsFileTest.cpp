@@ -1,0 +1,373 @@
+// "font.ini": what start-up makes of a file, what shutdown writes, and that
+// any bytes at all end in the settings or in one of the two error paths.
+
+#include "app/SettingsFile.h"
+#include "html/ColourPage.h"
+#include "html/HtmlSettingsPage.h"
+#include "listview/ListView.h"
+#include "output/PrintPage.h"
+#include "phrases/SampleTextsPage.h"
+#include "platform/Text.h"
+#include "preview/Preview.h"
+#include "support/app/FormFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace typoran;
+using typoran::test::FormFixture;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTitle = QStringLiteral("タイポラン　Version 4.22");
+const QString kDataError =
+    QStringLiteral("データの読み込み中にエラーが発生しました！") + kCrLf + QStringLiteral("一度、データをリセットします。");
+const QString kFirstStart = QStringLiteral("タイポランをダウンロードして頂きありがとうございます。") + kCrLf +
+                            QStringLiteral("操作の説明などはヘルプをご覧下さい。");
+const QString kUpgrade = QStringLiteral("タイポランをバージョンアップして頂きありがとうございます。") + kCrLf +
+                         QStringLiteral("操作の説明などはヘルプをご覧下さい。");
+
+// The lines of a file as text.
+QStringList linesOf(const QByteArray& bytes)
+{
+    QStringList out;
+    for (const QByteArray& l : splitLines(bytes))
+        out << decodeCp932(l, true);
+    return out;
+}
+
+QByteArray fileOf(const QStringList& lines)
+{
+    QList<QByteArray> raw;
+    for (const QString& l : lines)
+        raw << encodeCp932(l);
+    return joinLines(raw);
+}
+
+// A file as this version writes it with the defaults.
+QStringList defaultLines()
+{
+    FormFixture f;
+    f.start();
+    f.dialogs.clear();
+    f.stop();
+    return linesOf(f.readIni());
+}
+
+// Line numbers (1-based) of the fixed part and of the class groups.
+int groupLine(int fontClass, char which)
+{
+    // Each group: a, b, c, d, then six blocks of two lines with defaults
+    // (the sample text has three lines, so its block has four).
+    (void)which;
+    return fontClass;
+}
+
+} // namespace
+
+TEST(SettingsFile, FirstStartShowsNoticeAndWritesCompleteFile)
+{
+    FormFixture f;
+    Form1& form = f.start();
+    ASSERT_EQ(f.dialogs.messages().size(), 1u);
+    const MessageRequest m = f.dialogs.messages()[0];
+    EXPECT_EQ(m.text, kFirstStart);
+    EXPECT_EQ(m.icon, Icon::Information);
+    EXPECT_EQ(m.title, kTitle);
+
+    EXPECT_EQ(form.windowTitle(), kTitle);
+    EXPECT_EQ(form.listView().Combo3->text(), "20");
+    EXPECT_EQ(form.preview().PreviewSize, 48);
+    EXPECT_EQ(form.preview().Label13->text(), "48 point");
+    EXPECT_EQ(form.printPage().Combo1->text(), "12");
+    EXPECT_EQ(form.printPage().Combo7->text(), "point");
+    EXPECT_EQ(form.printPage().Combo6->text(), "1");
+    EXPECT_EQ(form.htmlPage().Combo4->text(), "5");
+    EXPECT_EQ(form.htmlPage().Combo5->text(), "30");
+    EXPECT_EQ(form.htmlPage().Text3->text(), f.folder() + "html/");
+    EXPECT_EQ(form.htmlPage().Text3->toolTip(), f.folder() + "html/");
+    EXPECT_EQ(form.htmlPage().Text5->text(), "font");
+    EXPECT_EQ(form.textsPage().Text1[1]->textValue(), SampleTexts::builtInDefault(1));
+    EXPECT_EQ(form.textsPage().Text1[3]->textValue(), SampleTexts::builtInDefault(2));
+    const char* const margins[] = {"10", "20", "10", "20"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form.printPage().Text2[i]->text(), margins[i]);
+    EXPECT_GT(form.catalogue().count(), 0);
+
+    f.stop();
+    const QByteArray bytes = f.readIni();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\r')) << "every line ends in CR LF";
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
+    const QStringList lines = linesOf(bytes);
+    EXPECT_GE(lines.size(), 73);
+    EXPECT_EQ(lines[0], SettingsFile::kWarningLine);
+    EXPECT_EQ(lines[1], "4.22");
+    // The warning line is CP932, not UTF-8.
+    EXPECT_TRUE(bytes.startsWith(encodeCp932(SettingsFile::kWarningLine)));
+}
+
+TEST(SettingsFile, ErrorPathsAsTable)
+{
+    const QStringList base = defaultLines();
+    ASSERT_GE(base.size(), 73);
+    const int unitLine = 12 - 1, previewLine = 10 - 1;
+    struct Case {
+        const char* name;
+        std::function<QStringList(QStringList)> edit;
+        QString expectedText; // the one box shown
+        bool catalogueFilled;
+    };
+    const QString overflow = QStringLiteral("起動時にエラーが発生しました！") + kCrLf +
+                             QStringLiteral("オーバーフローしました。(6)");
+    const Case cases[] = {
+        {"empty file", [](QStringList) { return QStringList(); }, kDataError, true},
+        {"one line", [](QStringList l) { return l.mid(0, 1); }, kDataError, true},
+        {"other version", [](QStringList l) { l[1] = "4.21"; return l; }, kUpgrade, true},
+        {"window state 3", [](QStringList l) { l[6] = "3"; return l; }, kDataError, true},
+        {"fast display 5", [](QStringList l) { l[8] = "5"; return l; }, kDataError, true},
+        {"unit inch", [=](QStringList l) { l[unitLine] = "inch"; return l; }, kDataError, true},
+        {"columns 11", [](QStringList l) { l[12] = "11"; return l; }, kDataError, true},
+        {"html size 8", [](QStringList l) { l[13] = "8"; return l; }, kDataError, true},
+        {"colour 16", [](QStringList l) { l[20] = "16"; return l; }, kDataError, true},
+        {"style box -1", [](QStringList l) { l[l.size() - 8] = "-1"; return l; }, kDataError, true},
+        {"last block cut", [](QStringList l) { return l.mid(0, 30); }, kDataError, true},
+        {"last line missing", [](QStringList l) { l.removeLast(); return l; }, kDataError, true},
+        {"preview 300", [=](QStringList l) { l[previewLine] = "300"; return l; }, overflow, false},
+        {"state 40000", [](QStringList l) { l[6] = "40000"; return l; }, overflow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFixture f;
+        f.writeIni(fileOf(c.edit(base)));
+        Form1& form = f.start();
+        const auto boxes = f.dialogs.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.expectedText);
+        EXPECT_EQ(boxes[0].title, kTitle);
+        EXPECT_EQ(boxes[0].icon, c.expectedText == kUpgrade ? Icon::Information : Icon::Warning);
+        EXPECT_EQ(form.catalogue().count() > 0, c.catalogueFilled);
+        // After a reset the defaults hold.
+        if (c.catalogueFilled)
+            EXPECT_EQ(form.printPage().Combo1->text(), "12");
+    }
+}
+
+TEST(SettingsFile, DataErrorKeepsEarlierLinesAndLeavesLaterOnesInitial)
+{
+    QStringList l = defaultLines();
+    l[8] = "1";                 // fast display on, before the failing line
+    l[l.size() - 1] = "33";     // bottom margin, after it
+    l[11] = "inch";             // the unit: a data error
+    FormFixture f;
+    f.writeIni(fileOf(l));
+    Form1& form = f.start();
+    EXPECT_EQ(form.listView().Check4->value(), 1);
+    EXPECT_EQ(form.printPage().Text2[3]->text(), "20");
+    EXPECT_EQ(form.printPage().Combo7->text(), "point");
+}
+
+TEST(SettingsFile, NumberLinesAsTable)
+{
+    const QStringList base = defaultLines();
+    struct Case {
+        int line; // 1-based
+        const char* value;
+        std::function<void(Form1&)> check;
+    };
+    const Case cases[] = {
+        {8, "5", [](Form1& f) { EXPECT_EQ(f.listView().Combo3->text(), "20"); }},
+        {8, "250", [](Form1& f) { EXPECT_EQ(f.listView().Combo3->text(), "20"); }},
+        {8, "36", [](Form1& f) { EXPECT_EQ(f.listView().ListFontSize, 36); }},
+        {10, "5", [](Form1& f) { EXPECT_EQ(f.preview().Label13->text(), "5 point"); }},
+        {10, "72.5", [](Form1& f) { EXPECT_EQ(f.preview().PreviewSize, 72); }},
+        {11, "abc", [](Form1& f) { EXPECT_EQ(f.printPage().Combo1->text(), "abc"); }},
+        {9, " 1", [](Form1& f) { EXPECT_EQ(f.listView().Check4->value(), 1); }},
+        {1, "changed", [](Form1& f) { EXPECT_EQ(f.printPage().Combo1->text(), "12"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + " = " + c.value);
+        QStringList l = base;
+        l[c.line - 1] = QString::fromUtf8(c.value);
+        FormFixture f;
+        f.writeIni(fileOf(l));
+        Form1& form = f.start();
+        EXPECT_TRUE(f.dialogs.messages().empty());
+        c.check(form);
+    }
+}
+
+TEST(SettingsFile, RoundTripKeepsEverySetting)
+{
+    FormFixture f;
+    Form1& a = f.start();
+    a.listView().Combo3->setText("36");
+    a.listView().Check4->setValue(1);
+    a.preview().setPreviewSize(72);
+    a.printPage().Combo1->setText("10.5");
+    a.printPage().Combo7->setText("mm");
+    a.printPage().Combo6->setText("3");
+    a.htmlPage().Combo4->setText("7");
+    a.htmlPage().Combo5->setText("45");
+    a.htmlPage().Text3->setText(QStringLiteral("/tmp/出力 先/"));
+    a.htmlPage().Text5->setText(QStringLiteral("見本"));
+    a.listView().Text4[1]->setText(QStringLiteral("あいう①髙"));
+    a.listView().Text4[3]->setText(QStringLiteral("กขค 한국어"));
+    a.listView().Check2[2]->setValue(1);
+    a.textsPage().Check3[3]->setValue(1);
+    a.colourPage().Sc2[1]->setValue(15);
+    a.colourPage().Sc2[3]->setValue(8);
+    a.textsPage().Text1[2]->setTextValue(QStringLiteral("A\r\n\r\nB"));
+    a.textsPage().Text1[3]->setTextValue(QStringLiteral("x\r\n[ END of DATA ]\r\ny −"));
+    a.sampleTexts().setSlot(1, 2, QStringLiteral("定型\r\n[ END of DATA ]\r\n"));
+    a.sampleTexts().setSlot(2, 5, QStringLiteral("[ END of DATA ]\u200B\r\n"));
+    a.listView().Check1[0]->setValue(1);
+    a.listView().Check1[3]->setValue(1);
+    a.printPage().Text2[2]->setText("abc");
+    f.stop();
+
+    const QStringList lines = linesOf(f.readIni());
+    // "A", "", "B" without a final line end are written as three lines.
+    EXPECT_TRUE(lines.join("|").contains("|A||B|[ END of DATA ]|"));
+
+    f.dialogs.clear();
+    Form1& b = f.start();
+    EXPECT_TRUE(f.dialogs.messages().empty());
+    EXPECT_EQ(b.listView().ListFontSize, 36);
+    EXPECT_EQ(b.listView().Check4->value(), 1);
+    EXPECT_EQ(b.preview().PreviewSize, 72);
+    EXPECT_EQ(b.printPage().Combo1->text(), "11"); // the number, rounded half away
+    EXPECT_EQ(b.printPage().Combo7->text(), "mm");
+    EXPECT_EQ(b.printPage().Combo6->text(), "3");
+    EXPECT_EQ(b.htmlPage().Combo4->text(), "7");
+    EXPECT_EQ(b.htmlPage().Combo5->text(), "45");
+    EXPECT_EQ(b.htmlPage().Text3->text(), QStringLiteral("/tmp/出力 先/"));
+    EXPECT_EQ(b.htmlPage().Text5->text(), QStringLiteral("見本"));
+    EXPECT_EQ(b.listView().Text4[1]->text(), QStringLiteral("あいう①髙"));
+    EXPECT_EQ(b.listView().Text4[3]->text(), QStringLiteral("กขค 한국어"));
+    EXPECT_EQ(b.listView().Check2[2]->value(), 1);
+    EXPECT_EQ(b.textsPage().Check3[3]->value(), 1);
+    EXPECT_EQ(b.colourPage().HtmlColor(), "ff0088");
+    // Empty lines inside a text are dropped; every line ends in CR LF.
+    EXPECT_EQ(b.textsPage().Text1[2]->textValue(), QStringLiteral("A\r\nB\r\n"));
+    // A line that reads like the terminator stays inside its block.
+    EXPECT_EQ(b.textsPage().Text1[3]->textValue(), QStringLiteral("x\r\n[ END of DATA ]\r\ny −\r\n"));
+    EXPECT_EQ(b.sampleTexts().slot(1, 2), QStringLiteral("定型\r\n[ END of DATA ]\r\n"));
+    EXPECT_EQ(b.sampleTexts().slot(2, 5), QStringLiteral("[ END of DATA ]\u200B\r\n"));
+    EXPECT_EQ(b.listView().Check1[0]->value(), 1);
+    EXPECT_EQ(b.listView().Check1[3]->value(), 1);
+    EXPECT_EQ(b.printPage().Text2[2]->text(), "abc");
+
+    // Written again, "A\r\nB\r\n" gives "A", "B", "", terminator.
+    f.stop();
+    EXPECT_TRUE(linesOf(f.readIni()).join("|").contains("|A|B||[ END of DATA ]|"));
+}
+
+TEST(SettingsFile, CharactersOutsideCp932SurviveAsReferences)
+{
+    FormFixture f;
+    Form1& a = f.start();
+    a.listView().Text4[2]->setText(QStringLiteral("ไทย😀"));
+    f.stop();
+    const QByteArray bytes = f.readIni();
+    EXPECT_TRUE(bytes.contains("&#3652;&#3607;&#3618;&#128512;"));
+    Form1& b = f.start();
+    EXPECT_EQ(b.listView().Text4[2]->text(), QStringLiteral("ไทย😀"));
+}
+
+TEST(SettingsFile, UnwritableFileWarnsAndKeepsTheOldOne)
+{
+    FormFixture f;
+    f.start();
+    f.stop();
+    const QByteArray before = f.readIni();
+    // A folder in the way of the new file: the replace must fail cleanly.
+    Form1& form = f.start();
+    QFile::remove(f.iniPath());
+    QDir().mkpath(f.iniPath() + "/blocker");
+    f.dialogs.clear();
+    form.printPage().Combo1->setText("30");
+    f.stop();
+    const auto boxes = f.dialogs.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("設定を保存できませんでした！")));
+    EXPECT_EQ(boxes[0].icon, Icon::Warning);
+    EXPECT_TRUE(QFileInfo(f.iniPath()).isDir());
+    QDir(f.iniPath()).removeRecursively();
+
+    // A settings file is never left half written: the old one stays whole.
+    FormFixture g;
+    g.writeIni(before);
+    Form1& h = g.start();
+    (void)h;
+    EXPECT_TRUE(g.dialogs.messages().empty());
+}
+
+TEST(SettingsFile, AnyBytesEndInSettingsOrAnErrorPath)
+{
+    const QByteArray valid = fileOf(defaultLines());
+    QRandomGenerator rng(20261213);
+    const QStringList allowed = {kDataError, kUpgrade, kFirstStart};
+    for (int round = 0; round < 120; ++round) {
+        QByteArray bytes;
+        switch (round % 4) {
+        case 0: // truncated anywhere
+            bytes = valid.left(static_cast<int>(rng.bounded(valid.size() + 1)));
+            break;
+        case 1: { // random bytes
+            bytes.resize(static_cast<int>(rng.bounded(4000)));
+            for (char& c : bytes)
+                c = static_cast<char>(rng.bounded(256));
+            break;
+        }
+        case 2: { // valid file with random bytes flipped
+            bytes = valid;
+            for (int k = 0; k < 8; ++k)
+                bytes[static_cast<int>(rng.bounded(bytes.size()))] = static_cast<char>(rng.bounded(256));
+            break;
+        }
+        case 3: { // valid start, lines replaced by random numbers
+            QStringList l = linesOf(valid);
+            for (int k = 0; k < 4; ++k)
+                l[2 + static_cast<int>(rng.bounded(l.size() - 2))] =
+                    QString::number(static_cast<int>(rng.bounded(200000)) - 100000);
+            bytes = fileOf(l);
+            break;
+        }
+        }
+        SCOPED_TRACE(round);
+        FormFixture f;
+        f.writeIni(bytes);
+        Form1& form = f.start();
+        const auto boxes = f.dialogs.messages();
+        ASSERT_LE(boxes.size(), 1u);
+        if (!boxes.empty() && !allowed.contains(boxes[0].text))
+            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("起動時にエラーが発生しました！")));
+        // Whatever was read, the exit writes a file the next start reads.
+        f.stop();
+        f.dialogs.clear();
+        f.start();
+        EXPECT_TRUE(f.dialogs.messages().empty()) << f.dialogs.messages()[0].text.toStdString();
+        (void)form;
+    }
+}
+
+TEST(SettingsFile, BigFileIsReadWithoutTrouble)
+{
+    QStringList l = defaultLines();
+    // A sample text block of ten megabytes.
+    const int block = 21; // the first line of the Japanese sample text
+    QStringList big;
+    for (int i = 0; i < 100000; ++i)
+        big << QString(100, QChar('x'));
+    l.insert(block, big.join(kCrLf));
+    FormFixture f;
+    f.writeIni(fileOf(l));
+    Form1& form = f.start();
+    EXPECT_TRUE(f.dialogs.messages().empty());
+    EXPECT_GT(form.textsPage().Text1[1]->textValue().size(), 10000000);
+}

@@ -1,0 +1,71 @@
+// What the window logic relies on of the controls: changes from code raise
+// the change reaction as a user's change would, and refused values fail.
+
+#include "platform/Controls.h"
+
+#include <gtest/gtest.h>
+
+using namespace typoran;
+
+TEST(Controls, CheckBoxRaisesOnRealChangesAndRefusesOtherValues)
+{
+    CheckBox box("x");
+    int raised = 0;
+    QObject::connect(&box, &CheckBox::valueChanged, [&](int) { ++raised; });
+    EXPECT_TRUE(box.setValue(1));
+    EXPECT_EQ(box.value(), 1);
+    EXPECT_TRUE(box.setValue(1)); // no change, no reaction
+    EXPECT_TRUE(box.setValue(2));
+    EXPECT_EQ(box.value(), 2); // greyed, not Qt's "partial = 1"
+    EXPECT_FALSE(box.setValue(3));
+    EXPECT_FALSE(box.setValue(-1));
+    EXPECT_EQ(box.value(), 2);
+    EXPECT_EQ(raised, 2);
+    box.click(); // a user's click
+    EXPECT_EQ(raised, 3);
+}
+
+TEST(Controls, ScrollBarRefusesValuesOutsideItsRange)
+{
+    ScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 10);
+    int raised = 0;
+    QObject::connect(&bar, &QScrollBar::valueChanged, [&](int) { ++raised; });
+    EXPECT_TRUE(bar.setValueChecked(10));
+    EXPECT_TRUE(bar.setValueChecked(10));
+    EXPECT_FALSE(bar.setValueChecked(11));
+    EXPECT_FALSE(bar.setValueChecked(-1));
+    EXPECT_EQ(bar.value(), 10);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(Controls, ComboBoxesTakeTextsAsTheirKindAllows)
+{
+    ComboBox list(false, {"point", "mm"});
+    ComboBox editable(true, {"10", "20"});
+    int listRaised = 0, editRaised = 0;
+    QObject::connect(&list, &ComboBox::textChangedAny, [&](const QString&) { ++listRaised; });
+    QObject::connect(&editable, &ComboBox::textChangedAny, [&](const QString&) { ++editRaised; });
+    EXPECT_TRUE(list.setText("mm"));
+    EXPECT_FALSE(list.setText("inch"));
+    EXPECT_FALSE(list.setText("MM"));
+    EXPECT_EQ(list.text(), "mm");
+    EXPECT_EQ(listRaised, 1);
+    EXPECT_TRUE(editable.setText("13.5"));
+    EXPECT_TRUE(editable.setText("20"));
+    EXPECT_EQ(editable.text(), "20");
+    EXPECT_EQ(editRaised, 2);
+}
+
+TEST(Controls, MultiLineTextKeepsCrLfLineEnds)
+{
+    MultiLineTextBox box;
+    int raised = 0;
+    QObject::connect(&box, &MultiLineTextBox::textValueChanged, [&] { ++raised; });
+    box.setTextValue("A\r\nB\rC\nD");
+    EXPECT_EQ(box.textValue(), "A\r\nB\r\nC\r\nD");
+    box.setTextValue("A\r\nB\r\nC\r\nD"); // the same text: no change
+    EXPECT_EQ(raised, 1);
+    box.setTextValue("");
+    EXPECT_EQ(box.textValue(), "");
+}
