@@ -39,14 +39,18 @@ public:
 
     // A QFont for a face as the outputs draw it: pixel or point size set by
     // the caller. noMerging switches Qt's font fallback off, so that a face
-    // without a glyph shows its own missing-glyph box.
+    // without a glyph shows its own missing-glyph box. A face that is not
+    // installed is drawn in the caption family.
     QFont makeFont(const QString& faceName, bool bold, bool italic, bool underline,
                    bool strikeOut, bool noMerging) const;
 
 private:
+    // Resolved on first use, also from makeFont for an unknown face.
+    QString resolvedCaptionFamily() const;
+
     QHash<QString, QString> primaryByFace_;
-    QString captionFamily_;
-    bool captionResolved_ = false;
+    mutable QString captionFamily_;
+    mutable bool captionResolved_ = false;
 };
 
 // Character set of a family from the languages fontconfig reports for it.

@@ -1,0 +1,291 @@
+#include "platform/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <memory>
+
+namespace typoran {
+
+namespace {
+
+// Language → character set, in the order the first match wins. A family that
+// can show Japanese is Japanese even when it also covers English.
+struct LangRule {
+    const char* lang;
+    int charSet;
+};
+constexpr std::array<LangRule, 14> kLangRules{{
+    {"ja", 128},
+    {"ko", 129},
+    {"zh-tw", 136},
+    {"zh-hk", 136},
+    {"zh-cn", 134},
+    {"en", 0},
+    {"el", 161},
+    {"he", 177},
+    {"ar", 178},
+    {"fa", 178},
+    {"ur", 178},
+    {"ru", 204},
+    {"th", 222},
+    {"vi", 163},
+}};
+constexpr int kSymbolCharSet = 2;
+constexpr int kOtherCharSet = 1;
+
+// Bit i set: the family covers kLangRules[i].lang.
+using RuleMask = unsigned;
+static_assert(kLangRules.size() <= sizeof(RuleMask) * 8);
+
+int charSetFromMask(RuleMask mask, bool anyLanguage)
+{
+    for (size_t i = 0; i < kLangRules.size(); ++i) {
+        if (mask & (RuleMask{1} << i))
+            return kLangRules[i].charSet;
+    }
+    return anyLanguage ? kOtherCharSet : kSymbolCharSet;
+}
+
+struct FcPatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FcObjectSetDeleter {
+    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FcFontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+struct FcLangSetDeleter {
+    void operator()(FcLangSet* s) const { FcLangSetDestroy(s); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+using ObjectSetPtr = std::unique_ptr<FcObjectSet, FcObjectSetDeleter>;
+using FontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
+using LangSetPtr = std::unique_ptr<FcLangSet, FcLangSetDeleter>;
+
+QString fcString(const FcChar8* s)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(s));
+}
+
+bool isJapaneseTag(const FcChar8* lang)
+{
+    // fontconfig writes "ja"; a territory form ("ja-jp") means the same name.
+    const char* tag = reinterpret_cast<const char*>(lang);
+    return qstrnicmp(tag, "ja", 2) == 0 && (tag[2] == '\0' || tag[2] == '-');
+}
+
+// The first family name of the file that a fontconfig match chose: a match
+// puts the name of the requested language first, but fonts are created by
+// the family's primary name.
+QString primaryNameOfFile(const FcChar8* file, int index)
+{
+    PatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FILE, file);
+    FcPatternAddInteger(pattern.get(), FC_INDEX, index);
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    FontSetPtr set(FcFontList(nullptr, pattern.get(), objects.get()));
+    FcChar8* family = nullptr;
+    if (set && set->nfont > 0
+        && FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
+        return fcString(family);
+    return {};
+}
+
+} // namespace
+
+int charSetFromLanguages(const QStringList& languages)
+{
+    RuleMask mask = 0;
+    for (size_t i = 0; i < kLangRules.size(); ++i) {
+        const QString lang = QString::fromLatin1(kLangRules[i].lang);
+        for (const QString& l : languages) {
+            if (l.compare(lang, Qt::CaseInsensitive) == 0) {
+                mask |= RuleMask{1} << i;
+                break;
+            }
+        }
+    }
+    return charSetFromMask(mask, !languages.isEmpty());
+}
+
+FontSystem::FontSystem() = default;
+FontSystem::~FontSystem() = default;
+
+std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
+{
+    struct Family {
+        QString primary;
+        QString japaneseName;
+        RuleMask rules = 0;
+        bool anyLanguage = false;
+        QStringList otherNames;
+    };
+
+    std::vector<Family> families;
+    QHash<QString, size_t> byPrimary;
+
+    PatternPtr all(FcPatternCreate());
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, nullptr));
+    FontSetPtr set(FcFontList(nullptr, all.get(), objects.get()));
+    const LangSetPtr noLanguage(FcLangSetCreate());
+
+    for (int f = 0; set && f < set->nfont; ++f) {
+        FcPattern* font = set->fonts[f];
+        FcChar8* first = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &first) != FcResultMatch)
+            continue;
+        // Every file of a family names it first by the same name, whatever
+        // style or localised names follow.
+        const QString primary = fcString(first);
+        auto found = byPrimary.constFind(primary);
+        size_t at;
+        if (found == byPrimary.constEnd()) {
+            at = families.size();
+            byPrimary.insert(primary, at);
+            families.push_back(Family{primary, {}, 0, false, {}});
+        } else {
+            at = *found;
+        }
+        Family& family = families[at];
+
+        FcChar8* name = nullptr;
+        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            FcChar8* lang = nullptr;
+            const bool japanese = FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch
+                && isJapaneseTag(lang);
+            if (japanese && family.japaneseName.isEmpty())
+                family.japaneseName = fcString(name);
+            else if (i > 0)
+                family.otherNames.append(fcString(name));
+        }
+
+        FcLangSet* langs = nullptr;
+        if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs) {
+            if (!FcLangSetEqual(langs, noLanguage.get()))
+                family.anyLanguage = true;
+            for (size_t i = 0; i < kLangRules.size(); ++i) {
+                const auto* tag = reinterpret_cast<const FcChar8*>(kLangRules[i].lang);
+                if (FcLangSetHasLang(langs, tag) == FcLangEqual)
+                    family.rules |= RuleMask{1} << i;
+            }
+        }
+    }
+
+    std::vector<FontFamilyInfo> result;
+    result.reserve(families.size());
+    primaryByFace_.clear();
+    primaryByFace_.reserve(static_cast<qsizetype>(families.size()));
+    for (const Family& family : families) {
+        FontFamilyInfo info;
+        info.faceName = family.japaneseName.isEmpty() ? family.primary : family.japaneseName;
+        info.primaryFamily = family.primary;
+        info.charSet = charSetFromMask(family.rules, family.anyLanguage);
+        // Two families with the same Japanese name: the first one keeps it.
+        if (!primaryByFace_.contains(info.faceName))
+            primaryByFace_.insert(info.faceName, info.primaryFamily);
+        result.push_back(std::move(info));
+    }
+    // The other names of a family reach it as well (a caller may hold the
+    // primary or an English name), but never take a face name's place.
+    for (const Family& family : families) {
+        if (!primaryByFace_.contains(family.primary))
+            primaryByFace_.insert(family.primary, family.primary);
+        for (const QString& other : family.otherNames) {
+            if (!primaryByFace_.contains(other))
+                primaryByFace_.insert(other, family.primary);
+        }
+    }
+    return result;
+}
+
+QString FontSystem::primaryFamilyOf(const QString& faceName) const
+{
+    return primaryByFace_.value(faceName, faceName);
+}
+
+bool FontSystem::isInstalled(const QString& faceName) const
+{
+    return primaryByFace_.contains(faceName);
+}
+
+QString FontSystem::captionFamily()
+{
+    return resolvedCaptionFamily();
+}
+
+QString FontSystem::resolvedCaptionFamily() const
+{
+    if (captionResolved_)
+        return captionFamily_;
+    captionResolved_ = true;
+
+    PatternPtr request(FcPatternCreate());
+    FcPatternAddString(request.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>("ＭＳ Ｐゴシック"));
+    FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
+    if (!match)
+        return captionFamily_;
+
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+        captionFamily_ = primaryNameOfFile(file, index);
+    }
+    if (captionFamily_.isEmpty()) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(match.get(), FC_FAMILY, 0, &family) == FcResultMatch)
+            captionFamily_ = fcString(family);
+    }
+    return captionFamily_;
+}
+
+QFont FontSystem::makeFont(const QString& faceName, bool bold, bool italic, bool underline,
+                           bool strikeOut, bool noMerging) const
+{
+    QFont font;
+    // An unknown face gets the caption family, as a missing face would be
+    // mapped to an installed one: handing Qt a name it does not have makes
+    // it walk the names of every installed font.
+    QString family;
+    if (isInstalled(faceName))
+        family = primaryFamilyOf(faceName);
+    else
+        family = resolvedCaptionFamily();
+    if (!family.isEmpty())
+        font.setFamilies({family});
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setStrikeOut(strikeOut);
+    if (noMerging)
+        font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+FontTable::Id FontTable::create(const QFont& font)
+{
+    const Id id = next_++;
+    fonts_.insert(id, font);
+    ++created_;
+    return id;
+}
+
+void FontTable::destroy(Id id)
+{
+    fonts_.remove(id);
+}
+
+const QFont* FontTable::get(Id id) const
+{
+    auto it = fonts_.constFind(id);
+    return it == fonts_.constEnd() ? nullptr : &*it;
+}
+
+} // namespace typoran

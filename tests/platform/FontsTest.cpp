@@ -1,0 +1,195 @@
+#include "platform/Fonts.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace typoran {
+namespace {
+
+TEST(CharSetFromLanguages, FirstRuleInOrderWins)
+{
+    const struct {
+        QStringList languages;
+        int charSet;
+    } cases[] = {
+        {{"ja"}, 128},
+        {{"en", "ru", "ja"}, 128}, // Japanese fonts cover Latin too
+        {{"en", "ko"}, 129},
+        {{"ko", "ja"}, 128},
+        {{"zh-tw"}, 136},
+        {{"zh-hk"}, 136},
+        {{"zh-cn", "zh-tw"}, 136},
+        {{"zh-cn", "en"}, 134},
+        {{"zh-sg"}, 1},
+        {{"en", "el", "ru", "he", "ar"}, 0},
+        {{"ru", "el"}, 161},
+        {{"he", "ar"}, 177},
+        {{"ar"}, 178},
+        {{"fa"}, 178},
+        {{"ur", "ru"}, 178},
+        {{"ru", "th"}, 204},
+        {{"th", "vi"}, 222},
+        {{"vi"}, 163},
+        {{"hi"}, 1},
+        {{"und-zsye"}, 1},
+        {{}, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(charSetFromLanguages(c.languages), c.charSet) << c.languages.join(',').toStdString();
+}
+
+class FontSystemTest : public ::testing::Test {
+protected:
+    FontSystem fonts;
+};
+
+TEST_F(FontSystemTest, OneEntryPerFamilyOfTheTestSet)
+{
+    using Row = std::tuple<QString, QString, int>;
+    std::vector<Row> got;
+    for (const FontFamilyInfo& f : fonts.enumerateFamilies())
+        got.emplace_back(f.faceName, f.primaryFamily, f.charSet);
+    std::sort(got.begin(), got.end());
+
+    // DejaVu Sans comes from two files and is still one family; Garuda is
+    // Thai but covers English, so it is Western.
+    std::vector<Row> expected{
+        {"DejaVu Sans", "DejaVu Sans", 0},
+        {"DejaVu Sans Mono", "DejaVu Sans Mono", 0},
+        {"Garuda", "Garuda", 0},
+        {"IPA Pゴシック", "IPAPGothic", 128},
+        {"IPAゴシック", "IPAGothic", 128},
+        {"IPA明朝", "IPAMincho", 128},
+        {"OpenSymbol", "OpenSymbol", 2},
+        {"UnDotum", "UnDotum", 129},
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(FontSystemTest, FacesMapToTheirPrimaryFamily)
+{
+    fonts.enumerateFamilies();
+    const struct {
+        const char* name;
+        bool installed;
+        const char* primary;
+    } cases[] = {
+        {"IPAゴシック", true, "IPAGothic"},
+        {"IPAGothic", true, "IPAGothic"},
+        {"DejaVu Sans", true, "DejaVu Sans"},
+        {"은 돋움", true, "UnDotum"}, // the Korean name of a family without a Japanese one
+        {"ＭＳ Ｐゴシック", false, "ＭＳ Ｐゴシック"},
+        {"ipagothic", false, "ipagothic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fonts.isInstalled(QString::fromUtf8(c.name)), c.installed);
+        EXPECT_EQ(fonts.primaryFamilyOf(QString::fromUtf8(c.name)), QString::fromUtf8(c.primary));
+    }
+}
+
+TEST_F(FontSystemTest, CaptionFamilyIsAnInstalledJapaneseFamily)
+{
+    std::vector<QString> japanese;
+    for (const FontFamilyInfo& f : fonts.enumerateFamilies()) {
+        if (f.charSet == 128)
+            japanese.push_back(f.primaryFamily);
+    }
+    const QString caption = fonts.captionFamily();
+    EXPECT_NE(std::find(japanese.begin(), japanese.end(), caption), japanese.end())
+        << caption.toStdString();
+    EXPECT_EQ(fonts.captionFamily(), caption);
+    EXPECT_EQ(QFontInfo(QFont(caption)).family(), caption);
+}
+
+TEST_F(FontSystemTest, MadeFontsResolveToTheInstalledFamily)
+{
+    fonts.enumerateFamilies();
+    const QString caption = fonts.captionFamily();
+    const struct {
+        const char* face;
+        QString family;
+        bool hasHiragana;
+    } cases[] = {
+        {"IPAゴシック", "IPAGothic", true},
+        {"IPA明朝", "IPAMincho", true},
+        {"DejaVu Sans", "DejaVu Sans", false},
+        {"DejaVu Sans Mono", "DejaVu Sans Mono", false},
+        {"Garuda", "Garuda", false},
+        {"Not Installed Anywhere", caption, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        QFont font = fonts.makeFont(QString::fromUtf8(c.face), false, false, false, false, true);
+        // Qt is never asked for a family that is not installed.
+        EXPECT_EQ(font.families(), QStringList{c.family});
+        font.setPixelSize(20);
+        EXPECT_EQ(QFontInfo(font).family(), c.family);
+        // Without merging, a face answers for its own glyphs only.
+        EXPECT_EQ(QFontMetrics(font).inFontUcs4(0x3042), c.hasHiragana);
+    }
+}
+
+TEST_F(FontSystemTest, MadeFontsCarryStylesAndMergingChoice)
+{
+    fonts.enumerateFamilies();
+    const QFont plain = fonts.makeFont("DejaVu Sans", false, false, false, false, false);
+    EXPECT_FALSE(plain.bold());
+    EXPECT_FALSE(plain.italic());
+    EXPECT_FALSE(plain.underline());
+    EXPECT_FALSE(plain.strikeOut());
+    EXPECT_FALSE(plain.styleStrategy() & QFont::NoFontMerging);
+
+    const QFont styled = fonts.makeFont("DejaVu Sans", true, true, true, true, true);
+    EXPECT_TRUE(styled.bold());
+    EXPECT_TRUE(styled.italic());
+    EXPECT_TRUE(styled.underline());
+    EXPECT_TRUE(styled.strikeOut());
+    EXPECT_TRUE(styled.styleStrategy() & QFont::NoFontMerging);
+    EXPECT_EQ(QFontInfo(styled).family(), "DejaVu Sans");
+    EXPECT_TRUE(QFontInfo(styled).bold());
+
+    // With merging on, a Western face still shows Japanese through fallback.
+    QFont merged = fonts.makeFont("DejaVu Sans", false, false, false, false, false);
+    EXPECT_TRUE(QFontMetrics(merged).inFontUcs4(0x3042));
+}
+
+TEST(FontTable, CountsLiveFontsAndIgnoresUnknownIds)
+{
+    FontTable table;
+    EXPECT_EQ(table.get(0), nullptr);
+
+    QFont big;
+    big.setPixelSize(40);
+    const FontTable::Id a = table.create(big);
+    const FontTable::Id b = table.create(QFont());
+    EXPECT_NE(a, 0);
+    EXPECT_NE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(table.liveCount(), 2);
+    ASSERT_NE(table.get(a), nullptr);
+    EXPECT_EQ(table.get(a)->pixelSize(), 40);
+
+    table.destroy(0);
+    table.destroy(b + 100);
+    EXPECT_EQ(table.liveCount(), 2);
+
+    table.destroy(a);
+    table.destroy(a);
+    EXPECT_EQ(table.liveCount(), 1);
+    EXPECT_EQ(table.get(a), nullptr);
+
+    // An id is never handed out again, so a stale id cannot reach a new font.
+    const FontTable::Id c = table.create(QFont());
+    EXPECT_NE(c, a);
+    EXPECT_EQ(table.liveCount(), 2);
+    EXPECT_EQ(table.createdTotal(), 3);
+}
+
+} // namespace
+} // namespace typoran
