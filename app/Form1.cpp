@@ -134,6 +134,7 @@ void Form1::startUp()
     try {
         ScrollArrowHeight =
             std::lround(style()->pixelMetric(QStyle::PM_ScrollBarExtent) * screen_.twipsPerPixelY);
+        listView_->ScrollArrowHeight = ScrollArrowHeight;
         WheelHooked = listView_->InstallWheelHook();
 
         SettingsFile settings(*this);
