@@ -53,13 +53,33 @@ public:
     virtual QStringList installed() = 0;        // device names, the built-in "PDF" last
     virtual QString current() = 0;              // device name of the current printer
     virtual PrinterCaps measure(int index) = 0; // raises PlatformError
-    // The printer the print dialog edits; null when there is none.
+    // The printer the print dialog edits; null when there is none. The
+    // built-in printer writes to this printer's output file name: the print
+    // dialog asks for it, and tests set it with setOutputFileName.
     virtual QPrinter* qprinter() = 0;
+    // The surface paints on qprinter(), which must outlive it.
     virtual std::unique_ptr<PrintSurface> startJob(const QString& documentName) = 0;
 };
+
+// Device name of the built-in printer.
+inline const QString kPdfPrinterName = QStringLiteral("PDF");
 
 // The system's printers (CUPS) plus the built-in "PDF" printer, which is the
 // current printer when no other is installed.
 std::unique_ptr<Printers> makeSystemPrinters();
+
+// Turns a printer into the built-in one: PDF, 600 dots per inch, A4
+// upright. The output file name is left as it is.
+void setUpPdfPrinter(QPrinter& printer);
+
+// The caps of a printer in its current settings; raises PlatformError when
+// it reports no paper.
+PrinterCaps measurePrinter(const QPrinter& printer);
+
+// A job on any printer (the real one or a test's); raises PlatformError when
+// the printer cannot start, for example a PDF file that cannot be created.
+// The printer must outlive the surface. A surface destroyed before
+// endDocument aborts the job.
+std::unique_ptr<PrintSurface> startPrintJob(QPrinter& printer, const QString& documentName);
 
 } // namespace typoran

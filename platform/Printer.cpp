@@ -1,0 +1,249 @@
+#include "platform/Printer.h"
+
+#include "platform/Errors.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace typoran {
+
+namespace {
+
+constexpr int kResolution = 600;
+constexpr double kMmPerInch = 25.4;
+
+QString currentName(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return kPdfPrinterName;
+    return printer.printerName();
+}
+
+// Paints in device pixels and converts millimetres itself rather than
+// scaling the painter: a scaled painter would scale the fonts as well, and
+// a font's point size must stay its size on paper.
+class PainterSurface final : public PrintSurface {
+public:
+    PainterSurface(QPrinter& printer, const QString& documentName)
+        : printer_(printer)
+    {
+        const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+        if (pdf && printer.outputFileName().isEmpty())
+            throw PlatformError(QStringLiteral("出力ファイルが指定されていません。"));
+        if (printer.resolution() <= 0)
+            throw PlatformError(QStringLiteral("プリンタの解像度を得られません。"));
+        printer.setDocName(documentName);
+        // With fullPage off the painter's origin is the top left corner of
+        // the printable area, which is where the caller's millimetres start.
+        printer.setFullPage(false);
+        if (!painter_.begin(&printer)) {
+            if (pdf)
+                throw PlatformError(QStringLiteral("出力ファイルを作成できません。") + printer.outputFileName());
+            throw PlatformError(QStringLiteral("印刷を開始できません。") + printer.printerName());
+        }
+        if (pdf)
+            pdfPath_ = printer.outputFileName();
+        pixelsPerMm_ = printer.resolution() / kMmPerInch;
+        painter_.setPen(Qt::black);
+    }
+
+    ~PainterSurface() override
+    {
+        if (painter_.isActive())
+            abort();
+    }
+
+    void setTextColor(const QColor& color) override
+    {
+        requireActive();
+        painter_.setPen(color);
+    }
+
+    void setFont(const QFont& font) override
+    {
+        requireActive();
+        painter_.setFont(font);
+    }
+
+    void setPosition(double xMm, double yMm) override
+    {
+        requireActive();
+        position_ = QPointF(xMm, yMm);
+    }
+
+    double textWidth(const QString& text) override
+    {
+        requireActive();
+        const double width = metrics().horizontalAdvance(text) / pixelsPerMm_;
+        if (!std::isfinite(width))
+            throw PlatformError(QStringLiteral("オーバーフローしました。"), 6);
+        return width;
+    }
+
+    void printText(const QString& text) override
+    {
+        requireActive();
+        const QPointF topLeft = toPixels(position_);
+        painter_.drawText(QPointF(topLeft.x(), topLeft.y() + metrics().ascent()), text);
+    }
+
+    void box(double x1, double y1, double x2, double y2, const QColor& color) override
+    {
+        requireActive();
+        painter_.fillRect(QRectF(toPixels(QPointF(x1, y1)), toPixels(QPointF(x2, y2))).normalized(), color);
+    }
+
+    int pageNumber() const override { return page_; }
+
+    void newPage() override
+    {
+        requireActive();
+        if (!printer_.newPage())
+            throw PlatformError(QStringLiteral("新しいページを始められません。"));
+        ++page_;
+    }
+
+    void endDocument() override
+    {
+        requireActive();
+        const bool ended = painter_.end();
+        if (!ended || printer_.printerState() == QPrinter::Error) {
+            if (!pdfPath_.isEmpty()) {
+                QFile::remove(pdfPath_);
+                throw PlatformError(QStringLiteral("出力ファイルを書き込めません。") + pdfPath_);
+            }
+            throw PlatformError(QStringLiteral("印刷を終了できません。"));
+        }
+    }
+
+    // A system printer may still receive the pages drawn so far: Qt's CUPS
+    // engine cannot withdraw a job. A PDF file is removed, so a sheet set cut
+    // short never looks complete.
+    void abort() override
+    {
+        if (!painter_.isActive())
+            return;
+        printer_.abort();
+        painter_.end();
+        if (!pdfPath_.isEmpty())
+            QFile::remove(pdfPath_);
+    }
+
+private:
+    void requireActive() const
+    {
+        if (!painter_.isActive())
+            throw PlatformError(QStringLiteral("印刷ジョブは終了しています。"));
+    }
+
+    QFontMetricsF metrics() const { return QFontMetricsF(painter_.font(), &printer_); }
+
+    QPointF toPixels(QPointF mm) const { return mm * pixelsPerMm_; }
+
+    QPrinter& printer_;
+    QPainter painter_;
+    QString pdfPath_; // empty for a system printer
+    double pixelsPerMm_ = 0;
+    QPointF position_;
+    int page_ = 1;
+};
+
+class SystemPrinters final : public Printers {
+public:
+    SystemPrinters()
+        : printer_(QPrinter::HighResolution)
+    {
+        if (QPrinterInfo::availablePrinterNames().isEmpty() || printer_.outputFormat() == QPrinter::PdfFormat)
+            setUpPdfPrinter(printer_);
+        else
+            printer_.setResolution(kResolution);
+    }
+
+    QStringList installed() override
+    {
+        QStringList names = QPrinterInfo::availablePrinterNames();
+        names << kPdfPrinterName;
+        return names;
+    }
+
+    QString current() override { return currentName(printer_); }
+
+    PrinterCaps measure(int index) override
+    {
+        const QStringList names = installed();
+        if (index < 0 || index >= names.size())
+            throw PlatformError(QStringLiteral("プリンタが見つかりません。"));
+        const QString& name = names[index];
+        if (name == current())
+            return measurePrinter(printer_);
+        if (index == names.size() - 1) {
+            QPrinter pdf(QPrinter::HighResolution);
+            setUpPdfPrinter(pdf);
+            return measurePrinter(pdf);
+        }
+        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+        if (info.isNull())
+            throw PlatformError(QStringLiteral("プリンタが見つかりません。") + name);
+        QPrinter other(info, QPrinter::HighResolution);
+        other.setResolution(kResolution);
+        return measurePrinter(other);
+    }
+
+    QPrinter* qprinter() override { return &printer_; }
+
+    std::unique_ptr<PrintSurface> startJob(const QString& documentName) override
+    {
+        return startPrintJob(printer_, documentName);
+    }
+
+private:
+    QPrinter printer_;
+};
+
+} // namespace
+
+void setUpPdfPrinter(QPrinter& printer)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(kResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(false);
+}
+
+PrinterCaps measurePrinter(const QPrinter& printer)
+{
+    const int resolution = printer.resolution();
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    if (resolution <= 0 || paper.isEmpty() || page.isEmpty())
+        throw PlatformError(QStringLiteral("プリンタの用紙の大きさを得られません。") + currentName(printer));
+    PrinterCaps caps;
+    caps.twipsPerPixelX = 1440.0 / resolution;
+    caps.twipsPerPixelY = 1440.0 / resolution;
+    caps.physicalWidth = qRound(paper.width());
+    caps.physicalHeight = qRound(paper.height());
+    caps.physicalOffsetX = qRound(page.left() - paper.left());
+    caps.physicalOffsetY = qRound(page.top() - paper.top());
+    caps.printableWidthTwips = qRound(page.width()) * caps.twipsPerPixelX;
+    caps.printableHeightTwips = qRound(page.height()) * caps.twipsPerPixelY;
+    return caps;
+}
+
+std::unique_ptr<PrintSurface> startPrintJob(QPrinter& printer, const QString& documentName)
+{
+    return std::make_unique<PainterSurface>(printer, documentName);
+}
+
+std::unique_ptr<Printers> makeSystemPrinters()
+{
+    return std::make_unique<SystemPrinters>();
+}
+
+} // namespace typoran
