@@ -189,16 +189,15 @@ void Form1::showStartWindow()
 {
     const QRectF r = pendingRect_;
     const int state = pendingState_;
+    // Shown in the normal state first, so that the restored rectangle is the
+    // one a later restore returns to.
     shown_ = true;
+    show();
     moveWindowTwips(r.left(), r.top(), r.width(), r.height());
     if (state == 2)
         showMaximized();
     else if (state == 1)
         showMinimized();
-    else
-        show();
-    // The stored size is the outer size; once the frame is known, take it off.
-    moveWindowTwips(r.left(), r.top(), r.width(), r.height());
     Layout();
     listView_->Picture1->setFocus();
 }
@@ -248,21 +247,17 @@ void Form1::ResetSettings()
         textsPage_->Text1[c]->setTextValue(sampleTexts_.slot(c, 6));
 }
 
+// The window's place is its frame's top left corner; its size is the client
+// area's, so that a restart gives the same client area whatever the frame.
 QRectF Form1::normalRectTwips() const
 {
     if (!shown_)
         return pendingRect_;
-    QRect g = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-                  ? normalGeometry()
-                  : geometry();
-    // Outer size: the client rectangle plus the window frame.
-    const QRect f = frameGeometry();
-    const int extraW = f.width() - geometry().width();
-    const int extraH = f.height() - geometry().height();
-    const int left = g.x() - (geometry().x() - f.x());
-    const int top = g.y() - (geometry().y() - f.y());
-    return QRectF(screen_.toTwipsX(left), screen_.toTwipsY(top), screen_.toTwipsX(g.width() + extraW),
-                  screen_.toTwipsY(g.height() + extraH));
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const QRect g = normal ? geometry() : normalGeometry();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    return QRectF(screen_.toTwipsX(g.x() - frameOffset.x()), screen_.toTwipsY(g.y() - frameOffset.y()),
+                  screen_.toTwipsX(g.width()), screen_.toTwipsY(g.height()));
 }
 
 void Form1::moveWindowTwips(double left, double top, double width, double height)
@@ -270,18 +265,10 @@ void Form1::moveWindowTwips(double left, double top, double width, double height
     pendingRect_ = QRectF(left, top, width, height);
     if (!shown_)
         return;
-    const QRect f = frameGeometry();
-    const int extraW = f.width() - geometry().width();
-    const int extraH = f.height() - geometry().height();
-    const int w = std::max(1, screen_.toPixelsX(width) - extraW);
-    const int h = std::max(1, screen_.toPixelsY(height) - extraH);
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
-        // Keep the normal rectangle for when the window is restored.
-        setGeometry(screen_.toPixelsX(left), screen_.toPixelsY(top), w, h);
-        return;
-    }
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        setWindowState(Qt::WindowNoState);
     move(screen_.toPixelsX(left), screen_.toPixelsY(top));
-    resize(w, h);
+    resize(std::max(1, screen_.toPixelsX(width)), std::max(1, screen_.toPixelsY(height)));
 }
 
 int Form1::windowStateValue() const

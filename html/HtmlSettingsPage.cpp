@@ -35,6 +35,7 @@ HtmlSettingsPage::HtmlSettingsPage(const ScreenMetrics& s, QWidget* parent) : QW
     Combo4 = new ComboBox(false, sizes, this);
     placeTwips(Combo4, s, 1800, 1740 + dy, 1215, 315);
     Combo4->setToolTip(QStringLiteral("HTML出力時に使用されるフォントサイズを設定します。"));
+    Combo4->setText(QStringLiteral("5"));
 
     makeRowLabel(this, s, QStringLiteral("フォント数 :"), 120, 2280 + dy, 1575);
     Combo5 = new ComboBox(true, perFile, this);

@@ -58,7 +58,10 @@ PrintPage::PrintPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent)
         box->setToolTip(QString::fromUtf8(m.tip));
         Text2[m.index] = box;
     }
-    // Values before any settings file was read.
+    // Values before any settings file was read: the lists start on the
+    // defaults, so a file written after a failed start-up still reads.
+    Combo7->setText(QStringLiteral("point"));
+    Combo6->setText(QStringLiteral("1"));
     const char* const initial[] = {"10", "20", "10", "20"};
     for (int i = 0; i < 4; ++i)
         Text2[i]->setText(QString::fromLatin1(initial[i]));

@@ -57,15 +57,6 @@ QStringList defaultLines()
     return linesOf(f.readIni());
 }
 
-// Line numbers (1-based) of the fixed part and of the class groups.
-int groupLine(int fontClass, char which)
-{
-    // Each group: a, b, c, d, then six blocks of two lines with defaults
-    // (the sample text has three lines, so its block has four).
-    (void)which;
-    return fontClass;
-}
-
 } // namespace
 
 TEST(SettingsFile, FirstStartShowsNoticeAndWritesCompleteFile)

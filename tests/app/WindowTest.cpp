@@ -103,7 +103,7 @@ TEST(Window, PlacementChecksAsTable)
 TEST(Window, MaximisedWindowKeepsItsNormalRectangle)
 {
     FormFixture f;
-    f.writeIni(iniWithWindow("150", "300", "6000", "5000", "2"));
+    f.writeIni(iniWithWindow("150", "300", "6000", "4995", "2"));
     Form1& form = f.startShown();
     EXPECT_EQ(form.windowStateValue(), 2);
     f.stop();
@@ -111,7 +111,7 @@ TEST(Window, MaximisedWindowKeepsItsNormalRectangle)
     EXPECT_EQ(lines[2], "150");
     EXPECT_EQ(lines[3], "300");
     EXPECT_EQ(lines[4], "6000");
-    EXPECT_EQ(lines[5], "5000");
+    EXPECT_EQ(lines[5], "4995");
     EXPECT_EQ(lines[6], "2");
 }
 
@@ -119,7 +119,7 @@ TEST(Window, CtrlFGivesTheListTheFocusOnlyWithCtrlAlone)
 {
     FormFixture f;
     Form1& form = f.startShown();
-    form.activateWindow();
+    QApplication::setActiveWindow(&form);
     struct Case {
         Qt::KeyboardModifiers mods;
         bool focusesList;
