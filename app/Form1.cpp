@@ -2,6 +2,7 @@
 
 #include "app/SettingsFile.h"
 #include "html/ColourPage.h"
+#include "html/FolderBrowser.h"
 #include "html/HtmlSettingsPage.h"
 #include "listview/ListView.h"
 #include "output/PrintPage.h"
@@ -12,12 +13,14 @@
 #include "platform/Place.h"
 #include "platform/Printer.h"
 #include "preview/Preview.h"
+#include "selection/SelectionCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <cmath>
 
 namespace typoran {
@@ -66,6 +69,11 @@ void Form1::buildControls()
     SSTab1->addTab(printPage_, QStringLiteral("印刷設定"));
     SSTab1->addTab(htmlPage_, QStringLiteral("HTML設定"));
     SSTab1->addTab(colourPage_, QStringLiteral("文字色設定"));
+    // Four tabs of equal width across the column, as the column was drawn.
+    SSTab1->tabBar()->setUsesScrollButtons(false);
+    SSTab1->tabBar()->setExpanding(true);
+    SSTab1->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; padding: 3px 0px; }")
+                              .arg(s.toPixelsX(4575) / 4 - 2));
 
     struct ButtonPlace {
         QPushButton** button;
@@ -111,6 +119,10 @@ void Form1::buildControls()
     preview_ = new Preview(catalogue_, fonts_, dialogs_, s, this, windowTitle(),
                            [this](int cls) { return textsPage_->sampleTextInUse(cls); });
     preview_->Picture2->raise();
+
+    selection_ = new SelectionCommands(catalogue_, *listView_, dialogs_, this, Command6, Command8, LastPattern,
+                                       [this] { return colourPage_->HtmlColor(); });
+    listCommand = [this](int vk) { selection_->listCommand(vk); };
 }
 
 void Form1::wireEvents()
@@ -119,6 +131,10 @@ void Form1::wireEvents()
     connect(Command4, &QPushButton::clicked, output_, &OutputSettings::Command4_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
     connect(colourPage_, &ColourPage::textColorChanged, preview_, &Preview::setTextColor);
+    connect(Command6, &QPushButton::clicked, selection_, &SelectionCommands::Command6_Click);
+    connect(Command8, &QPushButton::clicked, selection_, &SelectionCommands::Command8_Click);
+    connect(htmlPage_->Command1, &QPushButton::clicked, this,
+            [this] { browseOutputFolder(*htmlPage_, dialogs_, this); });
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
 }

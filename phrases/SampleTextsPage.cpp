@@ -2,6 +2,8 @@
 
 #include "platform/Place.h"
 
+#include <QTabBar>
+
 namespace typoran {
 
 namespace {
@@ -15,6 +17,9 @@ SampleTextsPage::SampleTextsPage(SampleTexts& texts, const ScreenMetrics& s, std
     SSTab2 = new QTabWidget(this);
     placeTwips(SSTab2, s, 120, 480 - kTabStrip, 4335, 2775);
     SSTab2->setToolTip(QStringLiteral("印刷などで使用される文字列を設定します。"));
+    SSTab2->tabBar()->setUsesScrollButtons(false);
+    SSTab2->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; padding: 3px 0px; }")
+                              .arg(s.toPixelsX(4335) / 3 - 2));
     const char* const tabNames[] = {"", "日本語フォント", "欧文フォント", "その他フォント"};
     const char* const phraseTips[] = {"", "日本語の定型文を呼び出します。", "欧文の定型文を呼び出します。",
                                       "その他の定型文を呼び出します。"};
