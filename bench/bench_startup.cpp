@@ -1,0 +1,91 @@
+// Start-up of the main window against a minimal Qt window, and the cost of
+// reading and writing "font.ini".
+//
+//   bench_startup --minimal          a QWidget shown and laid out, then exit
+//   bench_startup --app FOLDER       the main window started up, shown and laid out, then exit
+//   bench_startup --ini FOLDER       median time of reading and writing font.ini
+//
+// Run the first two under hyperfine for the process-level ratio.
+
+#include "app/Form1.h"
+#include "app/SettingsFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Printer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Answers every box with its first button, so nothing waits for a person.
+class QuietDialogs final : public typoran::Dialogs {
+public:
+    typoran::Answer message(QWidget*, const typoran::MessageRequest& r) override
+    {
+        return r.buttons == typoran::Buttons::YesNo ? typoran::Answer::Yes : typoran::Answer::Ok;
+    }
+    QString input(QWidget*, const typoran::InputRequest&) override { return {}; }
+    bool printDialog(QWidget*, QPrinter*, bool) override { return false; }
+    QString browseFolder(QWidget*, const QString&) override { return {}; }
+    bool openWithDesktop(const QString&) override { return true; }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == "--minimal") {
+        QWidget w;
+        w.resize(667, 600);
+        w.show();
+        QApplication::processEvents();
+        return 0;
+    }
+    if (args.size() >= 3 && args[1] == "--app") {
+        typoran::FontSystem fonts;
+        auto printers = typoran::makeSystemPrinters();
+        QuietDialogs dialogs;
+        typoran::Form1 form(fonts, *printers, dialogs, args[2]);
+        form.startUp();
+        form.showStartWindow();
+        QApplication::processEvents();
+        std::printf("%d fonts\n", form.catalogue().count());
+        return 0;
+    }
+    if (args.size() >= 3 && args[1] == "--ini") {
+        typoran::FontSystem fonts;
+        auto printers = typoran::makeSystemPrinters();
+        QuietDialogs dialogs;
+        typoran::Form1 form(fonts, *printers, dialogs, args[2]);
+        form.startUp();
+        typoran::SettingsFile settings(form);
+        const QString path = args[2] + "/font.ini";
+        std::vector<double> writes, reads;
+        for (int i = 0; i < 21; ++i) {
+            QElapsedTimer t;
+            t.start();
+            typoran::SettingsFile::save(path, settings.write());
+            writes.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            settings.read(path);
+            reads.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("font.ini write (build + replace on disk): median %.3f ms\n", median(writes));
+        std::printf("font.ini read (decode + apply to controls): median %.3f ms\n", median(reads));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: bench_startup --minimal | --app FOLDER | --ini FOLDER\n");
+    return 2;
+}
