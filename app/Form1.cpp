@@ -3,6 +3,7 @@
 #include "app/SettingsFile.h"
 #include "html/ColourPage.h"
 #include "html/FolderBrowser.h"
+#include "html/HtmlExport.h"
 #include "html/HtmlSettingsPage.h"
 #include "listview/ListView.h"
 #include "output/PrintPage.h"
@@ -13,6 +14,7 @@
 #include "platform/Place.h"
 #include "platform/Printer.h"
 #include "preview/Preview.h"
+#include "print/PrintJob.h"
 #include "selection/SelectionCommands.h"
 
 #include <QApplication>
@@ -120,6 +122,36 @@ void Form1::buildControls()
                            [this](int cls) { return textsPage_->sampleTextInUse(cls); });
     preview_->Picture2->raise();
 
+    PrintJobParts pj;
+    pj.window = this;
+    pj.Command5 = Command5;
+    pj.output = output_;
+    pj.catalogue = &catalogue_;
+    pj.texts = textsPage_;
+    pj.fonts = &fonts_;
+    pj.printers = &printers_;
+    pj.dialogs = &dialogs_;
+    pj.styles = [this] {
+        CheckBox* const* b = listView_->Check1;
+        return SampleStyles{b[0]->value() != 0, b[1]->value() != 0, b[2]->value() != 0, b[3]->value() != 0};
+    };
+    pj.textColor = [this] { return colourPage_->TextColor(); };
+    printJob = new PrintJob(pj, this);
+
+    HtmlExportControls hc;
+    hc.window = this;
+    hc.Command2 = Command2;
+    hc.catalogue = &catalogue_;
+    hc.settings = htmlPage_;
+    hc.colours = colourPage_;
+    hc.texts = textsPage_;
+    hc.output = output_;
+    for (int i = 0; i < 4; ++i)
+        hc.Check1[i] = listView_->Check1[i];
+    hc.dialogs = &dialogs_;
+    hc.caption = windowTitle();
+    htmlExport_ = new HtmlExport(hc, this);
+
     selection_ = new SelectionCommands(catalogue_, *listView_, dialogs_, this, Command6, Command8, LastPattern,
                                        [this] { return colourPage_->HtmlColor(); });
     listCommand = [this](int vk) { selection_->listCommand(vk); };
@@ -128,7 +160,9 @@ void Form1::buildControls()
 void Form1::wireEvents()
 {
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Command2, &QPushButton::clicked, htmlExport_, &HtmlExport::Command2_Click);
     connect(Command4, &QPushButton::clicked, output_, &OutputSettings::Command4_Click);
+    connect(Command5, &QPushButton::clicked, printJob, &PrintJob::Command5_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(); });
     connect(colourPage_, &ColourPage::textColorChanged, preview_, &Preview::setTextColor);
     connect(Command6, &QPushButton::clicked, selection_, &SelectionCommands::Command6_Click);
@@ -205,16 +239,17 @@ void Form1::showStartWindow()
 {
     const QRectF r = pendingRect_;
     const int state = pendingState_;
-    // Shown in the normal state first, so that the restored rectangle is the
-    // one a later restore returns to.
+    // Placed before it is shown, so the list is laid out and its row fonts
+    // made once, at the restored size. Shown in the normal state first, so
+    // that the restored rectangle is the one a later restore returns to.
+    move(screen_.toPixelsX(r.left()), screen_.toPixelsY(r.top()));
+    resize(std::max(1, screen_.toPixelsX(r.width())), std::max(1, screen_.toPixelsY(r.height())));
     shown_ = true;
     show();
-    moveWindowTwips(r.left(), r.top(), r.width(), r.height());
     if (state == 2)
         showMaximized();
     else if (state == 1)
         showMinimized();
-    Layout();
     listView_->Picture1->setFocus();
 }
 

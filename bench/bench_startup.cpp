@@ -53,15 +53,29 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         return 0;
     }
-    if (args.size() >= 3 && args[1] == "--app") {
+    if (args.size() >= 3 && (args[1] == "--app" || args[1] == "--phases")) {
+        const bool phases = args[1] == "--phases";
+        QElapsedTimer t;
+        t.start();
+        auto lap = [&](const char* what) {
+            if (phases)
+                std::printf("%-28s %7.1f ms\n", what, t.nsecsElapsed() / 1e6);
+            t.restart();
+        };
         typoran::FontSystem fonts;
         auto printers = typoran::makeSystemPrinters();
+        lap("fonts and printers");
         QuietDialogs dialogs;
         typoran::Form1 form(fonts, *printers, dialogs, args[2]);
+        lap("window and controls");
         form.startUp();
+        lap("settings and catalogue");
         form.showStartWindow();
+        lap("show, layout, row fonts");
         QApplication::processEvents();
-        std::printf("%d fonts\n", form.catalogue().count());
+        lap("first paint");
+        if (phases)
+            std::printf("%d fonts\n", form.catalogue().count());
         return 0;
     }
     if (args.size() >= 3 && args[1] == "--ini") {
