@@ -25,6 +25,7 @@ class Preview;
 class Printers;
 class PrintPage;
 class SampleTextsPage;
+class SelectionCommands;
 class SettingsFile;
 
 class Form1 : public QWidget {
@@ -72,6 +73,7 @@ public:
     HtmlSettingsPage& htmlPage() { return *htmlPage_; }
     ColourPage& colourPage() { return *colourPage_; }
     OutputSettings& output() { return *output_; }
+    SelectionCommands& selection() { return *selection_; }
     const ScreenMetrics& screen() const { return screen_; }
 
     // The window rectangle in twips as the settings file keeps it.
@@ -116,6 +118,7 @@ private:
     HtmlSettingsPage* htmlPage_ = nullptr;
     ColourPage* colourPage_ = nullptr;
     OutputSettings* output_ = nullptr;
+    SelectionCommands* selection_ = nullptr;
 
     QRectF pendingRect_;   // twips, until the window is shown
     int pendingState_ = 0;
