@@ -1,8 +1,11 @@
 #include "platform/Dialogs.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -67,14 +70,30 @@ public:
 
     QString input(QWidget* owner, const InputRequest& r) override
     {
-        QInputDialog dialog(owner);
+        QDialog dialog(owner);
         dialog.setWindowTitle(r.title);
-        dialog.setLabelText(r.prompt);
-        dialog.setTextValue(r.defaultText);
-        dialog.setInputMode(QInputDialog::TextInput);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* prompt = new QLabel(r.prompt, &dialog);
+        auto* edit = new QLineEdit(r.defaultText, &dialog);
+        edit->selectAll();
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        if (r.helpTopic >= 0) {
+            // Help opens the help file and leaves the box open.
+            QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
+            const int topic = r.helpTopic;
+            QObject::connect(help, &QPushButton::clicked, &dialog, [this, topic] {
+                if (helpHandler_)
+                    helpHandler_(topic);
+            });
+        }
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(prompt);
+        layout->addWidget(edit);
+        layout->addWidget(buttons);
         if (dialog.exec() != QDialog::Accepted)
             return QString();
-        return dialog.textValue();
+        return edit->text();
     }
 
     bool printDialog(QWidget* owner, QPrinter* printer, bool setupOnly) override

@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
-#include <QInputDialog>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,14 +60,23 @@ TEST(RealDialogs, MessageBoxShowsTextTitleAndAnswersTheButtonPressed)
 TEST(RealDialogs, InputBoxAnswersTheTypedTextOrEmptyOnCancel)
 {
     auto dialogs = makeRealDialogs();
+    int helpTopic = -1;
+    dialogs->setHelpHandler([&](int topic) { helpTopic = topic; });
     whenModal([](QWidget* w) {
-        auto* box = qobject_cast<QInputDialog*>(w);
+        auto* box = qobject_cast<QDialog*>(w);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->textValue(), "48");
-        box->setTextValue("72");
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "48");
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("ヘルプ"))
+                b->click();
+        EXPECT_TRUE(box->isVisible()) << "help leaves the box open";
+        edit->setText("72");
         box->accept();
     });
-    EXPECT_EQ(dialogs->input(nullptr, {QStringLiteral("大きさ"), QStringLiteral("題"), "48", -1}), "72");
-    whenModal([](QWidget* w) { qobject_cast<QInputDialog*>(w)->reject(); });
+    EXPECT_EQ(dialogs->input(nullptr, {QStringLiteral("大きさ"), QStringLiteral("題"), "48", 6}), "72");
+    EXPECT_EQ(helpTopic, 6);
+    whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(dialogs->input(nullptr, {QStringLiteral("大きさ"), QStringLiteral("題"), "48", -1}), "");
 }
