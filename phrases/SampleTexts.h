@@ -21,7 +21,7 @@ public:
 
     // Menu captions of slots 1..5 and whether each item can be chosen.
     QString menuCaption(int fontClass, int slot) const;
-    bool menuEnabled(int fontClass, int slot) const { return !slot(fontClass, slot).isEmpty(); }
+    bool menuEnabled(int fontClass, int slotIndex) const { return !slot(fontClass, slotIndex).isEmpty(); }
 
     static QString builtInDefault(int fontClass);
 
