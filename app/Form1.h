@@ -19,6 +19,7 @@ namespace typoran {
 class ColourPage;
 class Dialogs;
 class FontSystem;
+class HtmlExport;
 class HtmlSettingsPage;
 class ListView;
 class Preview;
@@ -118,6 +119,7 @@ private:
     HtmlSettingsPage* htmlPage_ = nullptr;
     ColourPage* colourPage_ = nullptr;
     OutputSettings* output_ = nullptr;
+    HtmlExport* htmlExport_ = nullptr;
     SelectionCommands* selection_ = nullptr;
 
     QRectF pendingRect_;   // twips, until the window is shown

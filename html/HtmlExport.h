@@ -1,0 +1,51 @@
+#pragma once
+// The HTML export behind the button "HTML出力": the checks and questions,
+// the output folder, then the selected fonts in catalogue order as numbered
+// pages of a fixed number of fonts each.
+
+#include <QObject>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace typoran {
+
+class Catalogue;
+class CheckBox;
+class ColourPage;
+class Dialogs;
+class HtmlSettingsPage;
+class OutputSettings;
+class SampleTextsPage;
+
+// What the export reads and drives; all of it belongs to the main window.
+struct HtmlExportControls {
+    QWidget* window = nullptr;      // disabled while the pages are written
+    QPushButton* Command2 = nullptr; // shows the progress
+    Catalogue* catalogue = nullptr;
+    HtmlSettingsPage* settings = nullptr;
+    ColourPage* colours = nullptr;
+    SampleTextsPage* texts = nullptr;
+    OutputSettings* output = nullptr;
+    CheckBox* Check1[4] = {};       // bold, italic, underline, strike-through
+    Dialogs* dialogs = nullptr;
+    QString caption;                // the window title, for every box and page
+};
+
+class HtmlExport : public QObject {
+public:
+    explicit HtmlExport(const HtmlExportControls& controls, QObject* parent = nullptr);
+
+    void Command2_Click();
+
+private:
+    // The whole run; raises what the click reports.
+    void run();
+    void writePages(const QString& folder);
+    void showFailure(const QString& text);
+
+    HtmlExportControls c_;
+};
+
+} // namespace typoran

@@ -1,0 +1,164 @@
+#include "html/HtmlPageFormat.h"
+
+#include "html/MakerInfo.h"
+
+#include <QStringBuilder>
+#include <algorithm>
+
+namespace typoran {
+
+namespace {
+
+const QString kRule6 = QStringLiteral("      <hr noshade color=\"#5555ff\" size=\"1\">");
+const QString kGrey = QStringLiteral("<font color=\"#c0c0c0\">");
+
+QString link(const QString& base, int page, const QString& text)
+{
+    return QStringLiteral("<a href=\"") + htmlPageFileName(base, page) + QStringLiteral("\">") + text +
+           QStringLiteral("</a>");
+}
+
+// The two navigation lines; only sets of more than one page have them.
+void appendNavigation(QStringList& lines, const HtmlPageSet& set, int page)
+{
+    if (set.pages <= 1)
+        return;
+    QString numbers = QStringLiteral("      |");
+    for (int i = 1; i <= set.pages; ++i) {
+        const QString n = QString::number(i);
+        numbers += QStringLiteral("| ");
+        numbers += i == page ? kGrey + n + QStringLiteral("</font>") : link(set.base, i, n);
+        numbers += QChar(' ');
+    }
+    numbers += QStringLiteral("||<br>");
+    lines << numbers;
+
+    const QString prevText = QStringLiteral("&#60;&#60; 前のページ");
+    const QString nextText = QStringLiteral("次のページ &#62;&#62;");
+    const QString prev = page <= 1 ? kGrey + prevText + QStringLiteral("</font>") : link(set.base, page - 1, prevText);
+    const QString next =
+        page >= set.pages ? kGrey + nextText + QStringLiteral("</font>") : link(set.base, page + 1, nextText);
+    lines << QStringLiteral("      <small>") + prev + QStringLiteral("</small>\u3000<small>") + next +
+                 QStringLiteral("</small>");
+}
+
+} // namespace
+
+QString htmlPageNumber(int page)
+{
+    return QStringLiteral("%1").arg(page, 2, 10, QChar('0'));
+}
+
+QString htmlPageFileName(const QString& base, int page)
+{
+    return base + htmlPageNumber(page) + QStringLiteral(".html");
+}
+
+QString SampleCell(const QStringList& lines, const SampleStyles& styles)
+{
+    QString cell;
+    if (styles.bold)
+        cell += QStringLiteral("<b>");
+    if (styles.italic)
+        cell += QStringLiteral("<i>");
+    if (styles.underline)
+        cell += QStringLiteral("<u>");
+    if (styles.strikeOut)
+        cell += QStringLiteral("<s>");
+    for (const QString& line : lines)
+        cell += line + QStringLiteral("<br>");
+    if (styles.strikeOut)
+        cell += QStringLiteral("</s>");
+    if (styles.underline)
+        cell += QStringLiteral("</u>");
+    if (styles.italic)
+        cell += QStringLiteral("</i>");
+    if (styles.bold)
+        cell += QStringLiteral("</b>");
+    return cell;
+}
+
+QString escapeFaceName(const QString& face)
+{
+    auto special = [](QChar ch) { return ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"'; };
+    if (std::none_of(face.begin(), face.end(), special))
+        return face;
+    QString out;
+    out.reserve(face.size());
+    for (const QChar ch : face) {
+        switch (ch.unicode()) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QStringList htmlPageOpening(const HtmlPageSet& set, int page)
+{
+    QStringList lines;
+    lines << QStringLiteral("<!-- ") + set.caption + QStringLiteral(" -->")
+          << QStringLiteral("<!-- ") + QString::fromUtf16(maker::kNotice) + QStringLiteral(" -->")
+          << QStringLiteral("<html lang=\"ja\">")
+          << QStringLiteral("  <head>")
+          << QStringLiteral("    <meta http-equiv=\"content-type\" content=\"text/html; charset=shift_jis\">")
+          << QStringLiteral("    <meta name=\"author\" content=\"") + QString::fromUtf16(maker::kAuthor) +
+                 QStringLiteral("\">")
+          << QStringLiteral("    <meta name=\"description\" content=\"フォント一覧表\">")
+          << QStringLiteral("    <meta http-equiv=\"content-style-type\" content=\"text/css\">")
+          << QStringLiteral("    <link rel=\"stylesheet\" href=\"font.css\" type=\"text/css\">")
+          << QStringLiteral("    <link rev=\"made\" href=\"mailto:") + QString::fromUtf16(maker::kMail) +
+                 QStringLiteral("\">")
+          << QStringLiteral("    <title>フォント一覧表( ") + QString::number(page) + QStringLiteral(" / ") +
+                 QString::number(set.pages) + QStringLiteral(" ) - ") + set.date + QStringLiteral(" </title>")
+          << QStringLiteral("  </head>")
+          << QStringLiteral("  <body bgcolor=\"#ffffff\" text=\"#000000\" link=\"#0000ff\" vlink=\"#000088\" "
+                            "alink=\"#8888ff\">")
+          << QStringLiteral("    <div align=\"center\">") << kRule6
+          // The capital S of Size is how the pages have always been written.
+          << QStringLiteral("      <font color=\"#0000aa\" Size=\"2\">") + set.summary + QStringLiteral("</font>")
+          << kRule6;
+    appendNavigation(lines, set, page);
+    lines << QStringLiteral("      <table width=\"80%\">") << htmlSeparatorRow();
+    return lines;
+}
+
+QString htmlFontRow(const HtmlPageSet& set, const QString& face, const QString& cell)
+{
+    // Built in one allocation: a row is written for every font.
+    const QString name = escapeFaceName(face);
+    return QStringView(u"        <tr><td align=\"right\" valign=\"top\"><nobr><font size=\"2\">") % name %
+           QStringView(u"</font></nobr></td><td><font size=\"") % set.size % QStringView(u"\" face=\"") % name %
+           QStringView(u"\" color=\"#") % set.color % QStringView(u"\">") % cell % QStringView(u"</font></td></tr>");
+}
+
+QString htmlSeparatorRow()
+{
+    return QStringLiteral("        <tr><td colspan=\"2\"><hr size=\"1\" color=\"#aaaaff\" noshade></td></tr>");
+}
+
+QStringList htmlPageClosing(const HtmlPageSet& set, int page)
+{
+    QStringList lines;
+    lines << QStringLiteral("      </table>");
+    appendNavigation(lines, set, page);
+    lines << QStringLiteral("    </div>") << QStringLiteral("    <hr noshade color=\"#5555ff\" size=\"1\">")
+          << QStringLiteral("    <div align=\"right\"><a href=\"") + QString::fromUtf16(maker::kHome) +
+                 QStringLiteral("\"><font size=\"1\">タイポラン</font></a></div>")
+          << QStringLiteral("  </body>") << QStringLiteral("</html>");
+    return lines;
+}
+
+} // namespace typoran

@@ -1,0 +1,147 @@
+// The exported pages as a real browser reads them: headless chromium loads
+// each page from disk and hands back its document, which shows whether the
+// Shift_JIS text decodes, whether every font row carries its face and
+// colour, whether the links lead to files that exist, and whether a crafted
+// face name stays a name.
+
+#include "ExportRun.h"
+
+#include "html/ColourPage.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace typoran;
+using typoran::test::ExportRun;
+
+namespace {
+
+const QString kChromium = QStringLiteral("/usr/bin/chromium");
+
+// The document after chromium has loaded the page, serialised as UTF-8.
+QString dumpDom(const QString& page)
+{
+    QTemporaryDir profile;
+    QProcess p;
+    p.start(kChromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                        QStringLiteral("--disable-background-networking"),
+                        QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                        QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--dump-dom"),
+                        QUrl::fromLocalFile(page).toString()});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "chromium did not finish for " << page.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString unescapeAttribute(QString value)
+{
+    // Newer chromium writes < and > in attribute values as references too.
+    return value.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+struct SampleFont {
+    QString face;
+    QString color;
+};
+
+// The sample cells' font elements: face and colour, in page order.
+std::vector<SampleFont> sampleFonts(const QString& dom)
+{
+    static const QRegularExpression font(
+        QStringLiteral("<font size=\"\\d\" face=\"([^\"]*)\" color=\"(#[0-9a-f]{6})\">"));
+    std::vector<SampleFont> fonts;
+    for (auto it = font.globalMatch(dom); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fonts.push_back({unescapeAttribute(m.captured(1)), m.captured(2)});
+    }
+    return fonts;
+}
+
+QStringList linkTargets(const QString& dom)
+{
+    static const QRegularExpression link(QStringLiteral("<a href=\"([^\"]*)\">"));
+    QStringList targets;
+    for (auto it = link.globalMatch(dom); it.hasNext();)
+        targets << unescapeAttribute(it.next().captured(1));
+    return targets;
+}
+
+} // namespace
+
+TEST(HtmlBrowser, PagesDecodeAndShowEveryFontInItsFaceAndColour)
+{
+    if (!QFileInfo(kChromium).isExecutable())
+        GTEST_SKIP() << "chromium is not installed";
+    ExportRun r;
+    r.selectFaces({"IPAゴシック", "IPA Pゴシック", "DejaVu Sans", "DejaVu Sans Mono", "OpenSymbol"});
+    r.form.htmlPage().Combo5->setText(QStringLiteral("2"));
+    r.form.colourPage().Label23_Click(3); // dark red
+    r.press({Answer::Yes, Answer::Ok, Answer::No});
+
+    const QStringList faces[] = {{"IPA Pゴシック", "IPAゴシック"}, {"DejaVu Sans Mono", "DejaVu Sans"}, {"OpenSymbol"}};
+    const QString samples[] = {QStringLiteral("Windowsでコンピュータの世界が広がります。"),
+                               QStringLiteral("The quick brown fox jumps over the lazy dog."),
+                               QStringLiteral("The quick brown fox jumps over the lazy dog.")};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const QString dom = dumpDom(r.pagePath(p));
+        ASSERT_FALSE(dom.isEmpty());
+        EXPECT_TRUE(dom.contains(QStringLiteral("<title>フォント一覧表( %1 / 3 ) - ").arg(p)));
+        EXPECT_TRUE(dom.contains(QStringLiteral("合計 5/8個\u3000( 日本語 2/3 : 欧文 2/3 : その他 1/2 )")));
+        EXPECT_TRUE(dom.contains(samples[p - 1]));
+        EXPECT_TRUE(dom.contains(QStringLiteral("前のページ")));
+
+        const std::vector<SampleFont> fonts = sampleFonts(dom);
+        QStringList shown;
+        for (const SampleFont& f : fonts) {
+            shown << f.face;
+            EXPECT_EQ(f.color, QStringLiteral("#880000"));
+        }
+        EXPECT_EQ(shown, faces[p - 1]);
+
+        // Every link but the footer's leads to a page of the set.
+        const QStringList targets = linkTargets(dom);
+        EXPECT_EQ(targets.size(), p == 2 ? 9 : 7);
+        for (const QString& target : targets) {
+            if (target == QStringLiteral("#"))
+                continue;
+            EXPECT_TRUE(QFileInfo(r.out + target).isFile()) << target.toStdString();
+        }
+    }
+}
+
+TEST(HtmlBrowser, CraftedFaceNamesStayNames)
+{
+    if (!QFileInfo(kChromium).isExecutable())
+        GTEST_SKIP() << "chromium is not installed";
+    ExportRun r;
+    const QString crafted =
+        QStringLiteral("x\"><b id='injected'>B</b><script>document.title='pwned'</script>");
+    const QString ampersand = QStringLiteral("Fish & Chips <Bold>");
+    r.form.catalogue().fillFrom({{crafted, 0}, {ampersand, 0}, {QStringLiteral("ไทย"), 222}});
+    r.select(0, 3);
+    r.press({Answer::Yes, Answer::Ok, Answer::No});
+
+    const QString dom = dumpDom(r.pagePath(1));
+    ASSERT_FALSE(dom.isEmpty());
+    EXPECT_TRUE(dom.contains(QStringLiteral("<title>フォント一覧表( 1 / 1 ) - ")));
+    EXPECT_FALSE(dom.contains(QStringLiteral("pwned</title>")));
+    EXPECT_FALSE(dom.contains(QStringLiteral("<b id=\"injected\">")));
+    EXPECT_FALSE(dom.contains(QStringLiteral("<bold>"), Qt::CaseInsensitive));
+
+    QStringList shown;
+    for (const SampleFont& f : sampleFonts(dom))
+        shown << f.face;
+    // The reference the page holds for Thai comes back as the name itself.
+    EXPECT_EQ(shown, QStringList({ampersand, crafted, QStringLiteral("ไทย")}));
+}
