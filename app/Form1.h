@@ -25,6 +25,7 @@ class ListView;
 class Preview;
 class Printers;
 class PrintPage;
+class PrintJob;
 class SampleTextsPage;
 class SelectionCommands;
 class SettingsFile;
@@ -64,6 +65,7 @@ public:
     QPushButton* Command2; // HTML出力
     QPushButton* Command4; // プリンタ設定
     QPushButton* Command5; // 印刷
+    PrintJob* printJob = nullptr; // the job behind Command5
 
     Catalogue& catalogue() { return catalogue_; }
     SampleTexts& sampleTexts() { return sampleTexts_; }

@@ -1,0 +1,420 @@
+#include "print/PrintJob.h"
+
+#include "catalogue/Catalogue.h"
+#include "output/OutputSettings.h"
+#include "phrases/SampleTextsPage.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Fonts.h"
+#include "platform/Printer.h"
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace typoran {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kButtonCaption = QStringLiteral("印刷");
+constexpr int kOverflowCode = 6;
+
+// While it lives the window takes no input and the pointer is the
+// hourglass; its end restores both and the button's caption, however the
+// job ended.
+class BusyState {
+public:
+    BusyState(QWidget* window, QPushButton* button) : window_(window), button_(button)
+    {
+        window_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyState()
+    {
+        button_->setText(kButtonCaption);
+        window_->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    BusyState(const BusyState&) = delete;
+    BusyState& operator=(const BusyState&) = delete;
+
+private:
+    QWidget* window_;
+    QPushButton* button_;
+};
+
+enum class Cut { Whole, Shortened, Impossible };
+
+// Shortens text to the longest prefix of whole characters that is no wider
+// than room, as removing one last character after another would. Widths
+// grow with the prefix, so halving the range finds that prefix in a few
+// measurements instead of one per removed character. text always holds the
+// candidate being measured, so a failing measurement leaves it in that state.
+Cut cutToWidth(QString& text, double room, const std::function<double(const QString&)>& width)
+{
+    if (width(text) <= room)
+        return Cut::Whole;
+    const QString full = text;
+    text.clear();
+    if (room < 0)
+        return Cut::Impossible;
+    std::vector<int> ends{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, full);
+    for (int at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        ends.push_back(at);
+    if (ends.back() != full.size())
+        ends.push_back(static_cast<int>(full.size()));
+    size_t fits = 0;                // the empty text always fits a room of 0 or more
+    size_t tooWide = ends.size() - 1; // the whole text
+    while (tooWide - fits > 1) {
+        const size_t mid = (fits + tooWide) / 2;
+        text = full.left(ends[mid]);
+        if (width(text) <= room)
+            fits = mid;
+        else
+            tooWide = mid;
+    }
+    text = full.left(ends[fits]);
+    return Cut::Shortened;
+}
+
+const QString kNarrowColumn = QStringLiteral("段の幅が狭すぎて、文字を印刷できません。");
+
+} // namespace
+
+PrintJob::PrintJob(PrintJobParts parts, QObject* parent) : QObject(parent), p_(std::move(parts)) {}
+
+PrintJob::~PrintJob() = default;
+
+QString PrintJob::caption() const
+{
+    return p_.window->windowTitle();
+}
+
+PrintJob::Settings PrintJob::readSettings() const
+{
+    const PrintPage* page = p_.output->controls().print;
+    Settings s;
+    s.L = numberValue(page->Text2[0]->text());
+    s.T = numberValue(page->Text2[1]->text());
+    s.R = numberValue(page->Text2[2]->text());
+    s.B = numberValue(page->Text2[3]->text());
+    s.s = numberValue(page->Combo1->text());
+    s.u = p_.output->unitFactor();
+    s.k = roundHalfEven(numberValue(page->Combo6->text()));
+    const double step = std::floor(s.u * (s.s * 0.4));
+    s.lineStep = std::isfinite(step) && std::abs(step) < 1e9 ? static_cast<int>(step) : 0;
+    return s;
+}
+
+int PrintJob::columnWidth() const
+{
+    const PageGeometry& g = p_.output->geometry;
+    const long long usable = static_cast<long long>(roundHalfEven(g.PageWidth - set_.L - set_.R));
+    return static_cast<int>(usable / static_cast<long long>(set_.k));
+}
+
+double PrintJob::limit() const
+{
+    return p_.output->geometry.PageHeight - set_.B - 6;
+}
+
+QStringList PrintJob::layoutProblem() const
+{
+    const PageGeometry& g = p_.output->geometry;
+    const Settings s = readSettings();
+    const auto within = [](double v, int side) { return std::isfinite(v) && v >= -side && v <= side; };
+    if (!within(s.L, g.PageWidth) || !within(s.R, g.PageWidth) || !within(s.T, g.PageHeight) ||
+        !within(s.B, g.PageHeight)) {
+        return {QStringLiteral("余白の設定に誤りがあります！"),
+                QStringLiteral("余白が用紙の大きさ（%1x%2mm）を超えています。").arg(g.PageWidth).arg(g.PageHeight),
+                QStringLiteral("もう一度、余白の設定を見直してください。")};
+    }
+    // Columns come from a fixed list of 1 to 10; anything else has no layout.
+    if (!(s.k >= 1 && s.k <= 255)) {
+        return {QStringLiteral("段組の設定に誤りがあります！"),
+                QStringLiteral("段組数は、1から10の間で設定して下さい。")};
+    }
+    const long long usable = static_cast<long long>(roundHalfEven(g.PageWidth - s.L - s.R));
+    const long long width = usable / static_cast<long long>(s.k);
+    // Below 5 mm not even an empty name line fits its column.
+    if (width < 5) {
+        return {QStringLiteral("段組の設定に誤りがあります！"),
+                QStringLiteral("１段の幅が5mmより狭くなるため、印刷できません。"),
+                QStringLiteral("段組数を減らすか、左右の余白を小さくしてください。")};
+    }
+    const double top = roundHalfEven(s.T - g.UnprintableTop);
+    const double firstLine = top + 10 + 5;
+    const double bottom = g.PageHeight - s.B - 6;
+    if (firstLine >= bottom) {
+        return {QStringLiteral("余白の設定に誤りがあります！"),
+                QStringLiteral("上下の余白が大きすぎて、フォントを印刷する場所がありません。"),
+                QStringLiteral("もう一度、余白の設定を見直してください。")};
+    }
+    // A line taller than the room between header and footer would run into
+    // the footer even as the first line of a column.
+    const double step = s.u * s.s * 0.4;
+    if (!std::isfinite(step) || step > bottom - firstLine) {
+        return {QStringLiteral("印刷フォントサイズの設定に誤りがあります！"),
+                QStringLiteral("フォントサイズが大きすぎて、用紙に１行も収まりません。"),
+                QStringLiteral("フォントサイズか、上下の余白を小さくしてください。")};
+    }
+    return {};
+}
+
+void PrintJob::warn(const QStringList& lines)
+{
+    MessageRequest box;
+    box.text = lines.join(kCrLf);
+    box.icon = Icon::Warning;
+    box.buttons = Buttons::Ok;
+    box.title = caption();
+    p_.dialogs->message(p_.window, box);
+}
+
+void PrintJob::refuse(const QStringList& lines)
+{
+    // Shown like the other setting problems: on the tab where they are fixed.
+    if (QTabWidget* tabs = p_.output->controls().SSTab1)
+        tabs->setCurrentIndex(1);
+    MessageRequest box;
+    box.text = lines.join(kCrLf);
+    box.icon = Icon::Warning;
+    box.buttons = Buttons::Ok;
+    box.helpTopic = 3;
+    box.title = caption();
+    p_.dialogs->message(p_.window, box);
+}
+
+void PrintJob::showCaption(const QString& text)
+{
+    if (p_.Command5->text() != text) {
+        p_.Command5->setText(text);
+        // No event is handled until the job ends, so paint the button now.
+        p_.Command5->repaint();
+    }
+    emit captionShown(text);
+}
+
+void PrintJob::Command5_Click()
+{
+    if (surface_)
+        return;
+    std::optional<BusyState> busy;
+    QString failure;
+    try {
+        if (p_.output->CheckOutputSettings(OutputKind::Print, true))
+            return;
+        p_.output->UpdatePaperInfo();
+        p_.output->UpdateSummary(true);
+        if (const QStringList problem = layoutProblem(); !problem.isEmpty()) {
+            refuse(problem);
+            return;
+        }
+
+        const PrintPage* page = p_.output->controls().print;
+        MessageRequest question;
+        // The word is "point" whatever the unit.
+        question.text = QStringLiteral("選択されている、") +
+                        QString::number(p_.catalogue->list().selectedCount()) +
+                        QStringLiteral("個のフォントを印刷しますか？") + kCrLf + QStringLiteral("フォントサイズは、") +
+                        page->Combo1->text() + QStringLiteral("point、段組数は、") + page->Combo6->text() +
+                        QStringLiteral(" 段です。") + kCrLf + QStringLiteral("印刷には、") + page->Label12->text() +
+                        QStringLiteral("の用紙が必要です。");
+        question.icon = Icon::Information;
+        question.buttons = Buttons::YesNo;
+        question.title = caption();
+        if (p_.dialogs->message(p_.window, question) != Answer::Yes)
+            return;
+        if (!p_.dialogs->printDialog(p_.window, p_.printers->qprinter(), false))
+            return;
+
+        busy.emplace(p_.window, p_.Command5);
+        // The dialog may have changed the printer, the paper or its orientation.
+        p_.output->UpdatePaperInfo();
+        if (const QStringList problem = layoutProblem(); !problem.isEmpty()) {
+            busy.reset();
+            refuse(problem);
+            return;
+        }
+        runJob();
+        return;
+    } catch (const PlatformError& e) {
+        failure = e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    // A document cut short is abandoned, not ended: a PDF file is removed so
+    // that a partial set of sheets never looks complete.
+    if (surface_) {
+        try {
+            surface_->abort();
+        } catch (...) {
+        }
+        surface_.reset();
+    }
+    busy.reset();
+    warn({QStringLiteral("印刷時にエラーが発生しました！"), QStringLiteral("原因：") + failure});
+}
+
+void PrintJob::runJob()
+{
+    set_ = readSettings();
+    const PageGeometry& g = p_.output->geometry;
+    const Catalogue& cat = *p_.catalogue;
+    for (int cls = 1; cls <= 3; ++cls)
+        lines_[static_cast<size_t>(cls)] = p_.output->LoadSampleLines(cls);
+    const int count = cat.count();
+    std::vector<int> selected;
+    for (int i = 0; i < count; ++i)
+        if (cat.list().isSelected(i))
+            selected.push_back(i);
+    const int S = static_cast<int>(selected.size());
+
+    surface_ = p_.printers->startJob(caption());
+    x0 = static_cast<int>(roundHalfEven(set_.L - g.UnprintableLeft));
+    y0 = static_cast<int>(roundHalfEven(set_.T - g.UnprintableTop));
+    xr = g.PageWidth - set_.R - g.UnprintableRight;
+    int n = 1;
+    PrintPageHeader();
+    size_t next = 0; // position in selected of the next block
+    for (int i = 0; i < count; ++i) {
+        if (cat.list().isSelected(i)) {
+            PrintFontBlock(i, n);
+            ++n;
+            ++next;
+            if (S >= n && next < selected.size()) {
+                const int sampleClass = p_.texts->sampleClass(cat.classOf(selected[next]));
+                const auto m = static_cast<double>(lines_[static_cast<size_t>(sampleClass)].size());
+                const double need = y + set_.u * m * set_.s * 0.4 + 6;
+                if (need > g.PageHeight - set_.B - 6) {
+                    if (c < set_.k) {
+                        ++c;
+                        y = y0 + 10;
+                    } else {
+                        PrintPageFooter();
+                        surface_->newPage();
+                        PrintPageHeader();
+                    }
+                }
+            }
+        }
+        showCaption(QString::number(100.0 / S * (n - 1), 'f', 1) + QStringLiteral("%"));
+    }
+    PrintPageFooter();
+    surface_->endDocument();
+    surface_.reset();
+}
+
+void PrintJob::SetCaptionFont()
+{
+    QFont font;
+    const QString family = p_.fonts->captionFamily();
+    if (!family.isEmpty())
+        font.setFamilies({family});
+    font.setPointSizeF(10);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    surface_->setFont(font);
+}
+
+void PrintJob::PrintPageHeader()
+{
+    const PrintPage* page = p_.output->controls().print;
+    surface_->setTextColor(QColor(0, 0, 0));
+    SetCaptionFont();
+    surface_->setPosition(x0 + 2, y0);
+    surface_->printText(caption() + QStringLiteral("　[ ") + page->Combo1->text() + page->Combo7->text() +
+                        QStringLiteral(" ] "));
+    const QString date = QStringLiteral("作成日 : ") + QDate::currentDate().toString(QStringLiteral("yyyy/M/d"));
+    surface_->setPosition(xr - 2 - surface_->textWidth(date), y0);
+    surface_->printText(date);
+    surface_->box(x0, y0 + 5, xr, y0 + 6, QColor(0, 0, 0));
+    y = y0 + 10;
+    c = 1;
+}
+
+void PrintJob::PrintPageFooter()
+{
+    const PageGeometry& g = p_.output->geometry;
+    // The footer's positions take the unprintable strip off the sheet
+    // position, unlike the limit of the blocks above it.
+    const double foot = g.PageHeight - set_.B - g.UnprintableTop;
+    surface_->box(x0, foot - 6, xr, foot - 5, QColor(0, 0, 0));
+    surface_->setTextColor(QColor(0, 0, 0));
+    SetCaptionFont();
+    const QLabel* summary = p_.output->Label1;
+    const bool wide = g.PageWidth - set_.L - set_.R > 150;
+    surface_->setPosition(x0 + 2, foot - 4);
+    surface_->printText(QStringLiteral("出力フォント数 ") + (wide ? summary->toolTip() : summary->text()));
+    const QString pageText = QString::number(surface_->pageNumber()) + QStringLiteral(" ページ");
+    surface_->setPosition(xr - 2 - surface_->textWidth(pageText), foot - 4);
+    surface_->printText(pageText);
+}
+
+void PrintJob::PrintFontBlock(int index, int n)
+{
+    const FontEntry entry = p_.catalogue->entry(index);
+    const QString face = entry.faceName();
+    const auto measure = [this](const QString& t) { return surface_->textWidth(t); };
+
+    surface_->setTextColor(QColor(0, 0, 100));
+    SetCaptionFont();
+    const int w = columnWidth();
+    const int xc = x0 + w * (c - 1);
+    surface_->setPosition(xc, y);
+    QString name = QStringLiteral("No.") + QString::number(n) + QStringLiteral("  ") + face;
+    switch (cutToWidth(name, w - 5, measure)) {
+    case Cut::Whole:
+        break;
+    case Cut::Shortened:
+        name += QStringLiteral("...");
+        break;
+    case Cut::Impossible:
+        throw PlatformError(kNarrowColumn);
+    }
+    surface_->printText(name);
+    y += 5;
+
+    const SampleStyles st = p_.styles ? p_.styles() : SampleStyles{};
+    QFont font = p_.fonts->makeFont(face, st.bold, st.italic, st.underline, st.strikeOut, true);
+    font.setPointSizeF(set_.s * set_.u);
+    surface_->setFont(font);
+    surface_->setTextColor(p_.textColor ? p_.textColor() : QColor(0, 0, 0));
+
+    const QStringList& lines = lines_[static_cast<size_t>(p_.texts->sampleClass(entry.classOf()))];
+    const double bottom = limit();
+    for (const QString& line : lines) {
+        surface_->setPosition(xc + 3, y);
+        if (bottom > y) {
+            QString t = line;
+            try {
+                if (cutToWidth(t, w - 5, measure) == Cut::Impossible)
+                    throw PlatformError(kNarrowColumn);
+            } catch (const PlatformError& e) {
+                if (e.code() != kOverflowCode)
+                    throw;
+                MessageRequest box;
+                box.text = face + QStringLiteral(" の印刷時にエラーが発生しました！") + kCrLf + QStringLiteral("'") + t +
+                           QStringLiteral("' は、正しく印刷されない可能性があります。");
+                box.icon = Icon::Warning;
+                box.buttons = Buttons::Ok;
+                box.title = caption();
+                p_.dialogs->message(p_.window, box);
+            }
+            surface_->printText(t);
+        }
+        y += set_.lineStep;
+    }
+    y += 3;
+}
+
+} // namespace typoran

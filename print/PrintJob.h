@@ -1,0 +1,108 @@
+#pragma once
+// The print job: the selected fonts as sample sheets, from the click on
+// "印刷" to the end of the document, with the header and footer of every
+// sheet and the block of one font.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QWidget;
+
+namespace typoran {
+
+class Catalogue;
+class Dialogs;
+class FontSystem;
+class OutputSettings;
+class Printers;
+class PrintSurface;
+class SampleTextsPage;
+
+// The four style boxes of the font list, which the sample lines follow.
+struct SampleStyles {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
+// What the job reads and drives; the style boxes and the text colour come in
+// as values so that printing needs neither the list nor the colour page.
+struct PrintJobParts {
+    QWidget* window = nullptr;      // disabled while the job runs; owner of every box
+    QPushButton* Command5 = nullptr;
+    OutputSettings* output = nullptr;
+    Catalogue* catalogue = nullptr;
+    SampleTextsPage* texts = nullptr;
+    FontSystem* fonts = nullptr;
+    Printers* printers = nullptr;
+    Dialogs* dialogs = nullptr;
+    std::function<SampleStyles()> styles;
+    std::function<QColor()> textColor;
+};
+
+class PrintJob : public QObject {
+    Q_OBJECT
+public:
+    PrintJob(PrintJobParts parts, QObject* parent = nullptr);
+    ~PrintJob() override;
+
+    // The whole job; every failure is reported here and the window is
+    // usable again when it returns.
+    void Command5_Click();
+
+    // Steps of the job; they draw on the job's open document.
+    void PrintPageHeader();
+    void PrintPageFooter();
+    void SetCaptionFont();
+    void PrintFontBlock(int index, int n);
+
+    // The message lines that refuse the current settings on the measured
+    // paper (positions off any sheet, a column narrower than 5 mm, no room
+    // between header and footer, a size no column can hold); empty when the
+    // sheets can be laid out.
+    QStringList layoutProblem() const;
+
+signals:
+    // Raised after each change of Command5's caption while the job runs.
+    void captionShown(const QString& caption);
+
+private:
+    // The settings as the job reads them, taken once after the printer
+    // dialog; the document is laid out with these values throughout.
+    struct Settings {
+        double L = 0, T = 0, R = 0, B = 0; // margins, millimetres from the sheet's edges
+        double s = 0;                      // print size
+        double u = 1;                      // 1 for "point", 3.514 otherwise
+        double k = 1;                      // columns, made whole
+        int lineStep = 0;
+    };
+    Settings readSettings() const;
+    QString caption() const;
+    void showCaption(const QString& text);
+    void warn(const QStringList& lines);
+    void refuse(const QStringList& lines);
+    void runJob();
+    int columnWidth() const;
+    double limit() const;
+
+    PrintJobParts p_;
+    Settings set_;
+    std::unique_ptr<PrintSurface> surface_;
+    std::array<QStringList, 4> lines_; // sample lines by sample class 1..3
+
+    // Working values of the job.
+    int x0 = 0;     // left edge, printable-area millimetres
+    int y0 = 0;     // top edge
+    double xr = 0;  // right end of the rules and right-aligned texts
+    int c = 1;      // current column, 1..k
+    int y = 0;      // top of the next line to print
+};
+
+} // namespace typoran
