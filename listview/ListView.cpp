@@ -105,11 +105,13 @@ void ListView::createControls(QWidget* frame)
     const ScreenMetrics& s = screen_;
     const QString sizeTip = QStringLiteral("フォントリストのフォントサイズを");
 
-    makeRowLabel(frame, s, QStringLiteral("サイズ :"), 120, 720, 735);
-    makeRowLabel(frame, s, QStringLiteral("日本語 :"), 120, 1080, 735);
-    makeRowLabel(frame, s, QStringLiteral("欧文 :"), 120, 1440, 735);
-    makeRowLabel(frame, s, QStringLiteral("その他 :"), 120, 1800, 735);
-    makeRowLabel(frame, s, QStringLiteral("スタイル :"), 120, 2160, 735);
+    // Right-aligned just left of the controls, in boxes from the frame's left
+    // edge, so that a wide interface font still fits.
+    makeRowLabel(frame, s, QStringLiteral("サイズ :"), 0, 720, 915);
+    makeRowLabel(frame, s, QStringLiteral("日本語 :"), 0, 1080, 915);
+    makeRowLabel(frame, s, QStringLiteral("欧文 :"), 0, 1440, 915);
+    makeRowLabel(frame, s, QStringLiteral("その他 :"), 0, 1800, 915);
+    makeRowLabel(frame, s, QStringLiteral("スタイル :"), 0, 2160, 915);
 
     Combo3 = new ComboBox(true, kSizes, frame);
     Combo3->setText(QStringLiteral("20"));
@@ -459,6 +461,8 @@ void ListView::PaintList()
 
     {
         QPainter p(&image);
+        // Text may reach into the rows above and below, never under the bars.
+        p.setClipRect(QRect(0, 0, W, H));
         int prevClass = 5;
         for (int k = 0;; ++k) {
             const int rowTop = rowBoundary(k);
@@ -506,6 +510,7 @@ void ListView::DrawRow(int e)
     framed_.erase(std::remove(framed_.begin(), framed_.end(), e), framed_.end());
     {
         QPainter p(&pane_->image);
+        p.setClipRect(QRect(0, 0, drawWidth(), pane_->image.height()));
         drawRowBody(p, e, k, font);
     }
 

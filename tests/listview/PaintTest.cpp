@@ -152,6 +152,25 @@ TEST(ListPainting, AShortListEndsInTheWindowColourAndNothingIsDrawnUnderTheBars)
     EXPECT_EQ(h.rowColour(7), colourOf(QPalette::Highlight));
 }
 
+TEST(ListPainting, LongTextStopsShortOfTheScrollBars)
+{
+    Harness h(installedFaces(), Harness::heightForRows(4), 4000);
+    ListView& v = h.v();
+    v.Combo3->setText("72");
+    v.Text4[1]->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    h.select({0});
+    v.DrawRow(0);
+    const QRgb window = colourOf(QPalette::Window);
+    int ink = 0;
+    for (int y = 0; y < h.image().height(); ++y) {
+        for (int x = h.W(); x < h.image().width(); ++x)
+            ASSERT_EQ(h.image().pixel(x, y), window) << x << "," << y;
+        for (int x = h.W() - 4; x < h.W() - 1; ++x)
+            ink += h.image().pixel(x, y) != colourOf(QPalette::Highlight);
+    }
+    EXPECT_GT(ink, 0) << "the text does run up to the bars";
+}
+
 TEST(ListPainting, TheScreenShowsTheBackingImage)
 {
     Harness h(installedFaces());
