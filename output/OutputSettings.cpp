@@ -183,12 +183,18 @@ void OutputSettings::UpdateSummary(bool force)
     for (int cls = 2; cls <= 3; ++cls)
         heights[cls] = c_.texts->sampleClass(cls) == 1 ? heights[1] : BlockHeight(cls);
 
-    // Long arithmetic: absurd margins must not overflow into a wrong count.
     PrintPage* p = c_.print;
-    const long long y0 =
-        static_cast<long long>(roundHalfEven(numberValue(p->Text2[1]->text()) - geometry.UnprintableTop + 10));
+    const double top = roundHalfEven(numberValue(p->Text2[1]->text()) - geometry.UnprintableTop + 10);
     const double limit = geometry.PageHeight - numberValue(p->Text2[3]->text()) - 6;
     const double columns = numberValue(p->Combo6->text());
+    // Margins no sheet can have (1e300) give no count rather than an
+    // overflow; the print job refuses them with its own message.
+    constexpr double kSane = 1e9;
+    if (!(std::abs(top) < kSane && std::abs(limit) < kSane)) {
+        p->Label12->setText(QStringLiteral("-- 枚"));
+        return;
+    }
+    const long long y0 = static_cast<long long>(top);
     long long column = 1;
     long long sheets = 1;
     long long y = y0;

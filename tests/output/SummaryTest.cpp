@@ -129,6 +129,9 @@ TEST(Summary, CountsThatCannotBeMade)
         {"print size 2", [](Column& c) { c.select(0, 3); c.print->Combo1->setText("2"); }, "1 個", "-- 枚"},
         {"margin 0", [](Column& c) { c.select(0, 3); c.print->Text2[0]->setText("0"); }, "1 個", "-- 枚"},
         {"no printer", [](Column& c) { c.select(0, 3); c.printers.printers.clear(); }, "1 個", "-- 枚"},
+        {"top margin 1e300", [](Column& c) { c.select(0, 3); c.print->Text2[1]->setText("1e300"); }, "1 個", "-- 枚"},
+        {"bottom margin -1e300", [](Column& c) { c.select(0, 3); c.print->Text2[3]->setText("-1e300"); }, "1 個",
+         "-- 枚"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
