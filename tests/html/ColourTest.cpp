@@ -3,7 +3,6 @@
 
 #include "html/ColourPage.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace typoran;
