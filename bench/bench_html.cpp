@@ -3,6 +3,8 @@
 // Two catalogues: the machine's fonts (FONTCONFIG_FILE decides which) and a
 // large made-up one; all fonts selected, 30 per page, the window shown so
 // that the progress caption is really drawn.
+// Usage: bench_html [made-up families, default 3000] [folder to keep pages in]
+// BENCH_HIDDEN=1 leaves the window hidden: the writing alone, without drawing.
 
 #include "app/Form1.h"
 #include "catalogue/Catalogue.h"
@@ -168,7 +170,9 @@ int main(int argc, char** argv)
     std::printf("font set: %s\n", config.isEmpty() ? "(the machine's fonts)" : config.constData());
 
     QTemporaryDir programFolder;
-    QTemporaryDir work;
+    QTemporaryDir scratch;
+    // A second argument keeps the pages in that folder, to look at them.
+    const QString work = argc > 2 ? QString::fromLocal8Bit(argv[2]) : scratch.path();
     GoAhead dialogs;
     FontSystem fonts;
     std::unique_ptr<Printers> printers = makeSystemPrinters();
@@ -179,11 +183,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < 200 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
-    measure("machine fonts, 30 per page", form, dialogs, work.path() + QStringLiteral("/machine/"));
+    measure("machine fonts, 30 per page", form, dialogs, work + QStringLiteral("/machine/"));
 
     const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
     form.catalogue().fillFrom(madeUpFamilies(n));
     measure(QStringLiteral("made-up catalogue of %1 families, 30 per page").arg(n).toUtf8().constData(), form,
-            dialogs, work.path() + QStringLiteral("/large/"));
+            dialogs, work + QStringLiteral("/large/"));
     return 0;
 }
