@@ -29,10 +29,6 @@ const QChar kSeparator = QChar('/');
 // Often enough for a percentage to count up smoothly.
 constexpr qint64 kDrawIntervalMs = 40;
 
-// The export stops at any answer but the one that goes on; nothing is
-// written before the last question has been answered.
-struct Stop {};
-
 // Disabled window, wait cursor and progress caption for as long as pages are
 // written; everything comes back however the writing ends.
 class BusyState {
@@ -64,7 +60,6 @@ void HtmlExport::Command2_Click()
 {
     try {
         run();
-    } catch (const Stop&) {
     } catch (const PlatformError& e) {
         if (e.kind() == PlatformError::Kind::PathNotFound)
             showFailure(QStringLiteral("フォルダ作成時にエラーが発生しました！") + kCrLf +
@@ -94,7 +89,7 @@ void HtmlExport::run()
         Text3->setText(Text3->text() + kSeparator);
 
     if (c_.output->CheckOutputSettings(OutputKind::Html, true))
-        throw Stop{};
+        return;
 
     const QString folder = Text3->text();
     const int selected = c_.catalogue->list().selectedCount();
@@ -102,12 +97,12 @@ void HtmlExport::run()
                 kCrLf + folder + QStringLiteral(" にHTML出力しますか？") + kCrLf + QStringLiteral("ファイル数は、") +
                 c_.settings->Label31->text() + QStringLiteral("です。"),
             Icon::Information, Buttons::YesNo) != Answer::Yes)
-        throw Stop{};
+        return;
 
     if (!folderExists(folder)) {
         if (ask(folder + QStringLiteral(" は存在しません。") + kCrLf + QStringLiteral("フォルダを作成しますか？"),
                 Icon::Question, Buttons::OkCancel) != Answer::Ok)
-            throw Stop{};
+            return;
         // Outermost level first; the text ends in the separator, so the last
         // piece is empty and the innermost level has been made when the
         // loop ends.
@@ -125,7 +120,7 @@ void HtmlExport::run()
         ask(QStringLiteral("出力先に同じファイル名のHTMLが存在しています。") + kCrLf +
                 QStringLiteral("既に存在しているHTMLに上書きしますか？"),
             Icon::Warning, Buttons::YesNo) != Answer::Yes)
-        throw Stop{};
+        return;
 
     {
         BusyState busy(c_.window, c_.Command2);

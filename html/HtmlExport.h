@@ -40,7 +40,7 @@ public:
     void Command2_Click();
 
 private:
-    // The whole run; raises what the click reports.
+    // The whole run; a stop at a question returns, a failure raises.
     void run();
     void writePages(const QString& folder);
     void showFailure(const QString& text);
