@@ -121,7 +121,32 @@ void appendReference(QByteArray& out, char32_t cp)
 }
 
 // Encodes a run of UTF-16 units that are all in the table.
+void encodeWithIconv(QByteArray& out, const char16_t* begin, const char16_t* end);
+
+// ASCII is the same byte in CP932 (backslash and tilde included), so only the
+// other characters need iconv; pages and settings are mostly ASCII.
 void encodeRun(QByteArray& out, const char16_t* begin, const char16_t* end)
+{
+    while (begin < end) {
+        const char16_t* p = begin;
+        while (p < end && *p < 0x80)
+            ++p;
+        if (p > begin) {
+            const qsizetype start = out.size();
+            out.resize(start + (p - begin));
+            char* o = out.data() + start;
+            for (const char16_t* c = begin; c < p; ++c)
+                *o++ = static_cast<char>(*c);
+            begin = p;
+        }
+        while (p < end && *p >= 0x80)
+            ++p;
+        encodeWithIconv(out, begin, p);
+        begin = p;
+    }
+}
+
+void encodeWithIconv(QByteArray& out, const char16_t* begin, const char16_t* end)
 {
     if (begin == end)
         return;
