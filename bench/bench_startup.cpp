@@ -2,6 +2,7 @@
 // reading and writing "font.ini".
 //
 //   bench_startup --minimal          a QWidget shown and laid out, then exit
+//   bench_startup --naive            every family in a QListWidget row in its own face, then exit
 //   bench_startup --app FOLDER       the main window started up, shown and laid out, then exit
 //   bench_startup --ini FOLDER       median time of reading and writing font.ini
 //
@@ -15,6 +16,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -46,12 +50,28 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Each mode ends when the event loop is idle after the first paint.
+    auto runUntilIdle = [&app] {
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        return app.exec();
+    };
     if (args.size() >= 2 && args[1] == "--minimal") {
         QWidget w;
         w.resize(667, 600);
         w.show();
-        QApplication::processEvents();
-        return 0;
+        return runUntilIdle();
+    }
+    if (args.size() >= 2 && args[1] == "--naive") {
+        QListWidget list;
+        for (const QString& family : QFontDatabase::families()) {
+            auto* item = new QListWidgetItem(family, &list);
+            QFont f(family);
+            f.setPointSize(20);
+            item->setFont(f);
+        }
+        list.resize(667, 600);
+        list.show();
+        return runUntilIdle();
     }
     if (args.size() >= 3 && (args[1] == "--app" || args[1] == "--phases")) {
         const bool phases = args[1] == "--phases";
@@ -72,11 +92,11 @@ int main(int argc, char** argv)
         lap("settings and catalogue");
         form.showStartWindow();
         lap("show, layout, row fonts");
-        QApplication::processEvents();
-        lap("first paint");
+        const int rc = runUntilIdle();
+        lap("first paint, idle");
         if (phases)
             std::printf("%d fonts\n", form.catalogue().count());
-        return 0;
+        return rc;
     }
     if (args.size() >= 3 && args[1] == "--ini") {
         typoran::FontSystem fonts;
