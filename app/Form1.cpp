@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/Place.h"
 #include "platform/Printer.h"
+#include "platform/TabControl.h"
 #include "preview/Preview.h"
 #include "print/PrintJob.h"
 #include "selection/SelectionCommands.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QTabBar>
 #include <cmath>
 
 namespace typoran {
@@ -56,7 +56,7 @@ void Form1::buildControls()
     Frame3 = new QGroupBox(QStringLiteral("フォントリストの設定"), Picture5);
     placeTwips(Frame3, s, 0, 0, 4575, 2655);
 
-    SSTab1 = new QTabWidget(Picture5);
+    SSTab1 = new TabControl(Picture5);
     placeTwips(SSTab1, s, 0, 2760, 4575, 3375);
     SSTab1->setToolTip(QStringLiteral("様々な設定を行います。"));
 
@@ -71,11 +71,6 @@ void Form1::buildControls()
     SSTab1->addTab(printPage_, QStringLiteral("印刷設定"));
     SSTab1->addTab(htmlPage_, QStringLiteral("HTML設定"));
     SSTab1->addTab(colourPage_, QStringLiteral("文字色設定"));
-    // Four tabs of equal width across the column, as the column was drawn.
-    SSTab1->tabBar()->setUsesScrollButtons(false);
-    SSTab1->tabBar()->setExpanding(true);
-    SSTab1->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; padding: 3px 0px; }")
-                              .arg(s.toPixelsX(4575) / 4 - 2));
 
     struct ButtonPlace {
         QPushButton** button;

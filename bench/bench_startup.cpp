@@ -2,6 +2,7 @@
 // reading and writing "font.ini".
 //
 //   bench_startup --minimal          a QWidget shown and laid out, then exit
+//   bench_startup --label            the same window with one line of Japanese text
 //   bench_startup --naive            every family in a QListWidget row in its own face, then exit
 //   bench_startup --app FOLDER       the main window started up, shown and laid out, then exit
 //   bench_startup --ini FOLDER       median time of reading and writing font.ini
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
@@ -37,6 +40,30 @@ public:
     QString browseFolder(QWidget*, const QString&) override { return {}; }
     bool openWithDesktop(const QString&) override { return true; }
 };
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Resident memory that belongs to no file: what the program itself holds,
+// as opposed to pages of font files it has read.
+long anonymousKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toLong();
+    return -1;
+}
 
 double median(std::vector<double> v)
 {
@@ -61,6 +88,14 @@ int main(int argc, char** argv)
         w.show();
         return runUntilIdle();
     }
+    if (args.size() >= 2 && args[1] == "--label") {
+        // The same empty window with one line of Japanese text: what Qt's
+        // font database costs before any font of the list is touched.
+        QLabel w(QStringLiteral("フォントリストの設定"));
+        w.resize(667, 600);
+        w.show();
+        return runUntilIdle();
+    }
     if (args.size() >= 2 && args[1] == "--naive") {
         QListWidget list;
         for (const QString& family : QFontDatabase::families()) {
@@ -79,7 +114,8 @@ int main(int argc, char** argv)
         t.start();
         auto lap = [&](const char* what) {
             if (phases)
-                std::printf("%-28s %7.1f ms\n", what, t.nsecsElapsed() / 1e6);
+                std::printf("%-28s %7.1f ms  %6ld KiB resident, %6ld KiB anonymous\n", what,
+                            t.nsecsElapsed() / 1e6, residentKiB(), anonymousKiB());
             t.restart();
         };
         typoran::FontSystem fonts;

@@ -2,7 +2,7 @@
 
 #include "platform/Place.h"
 
-#include <QTabBar>
+#include "platform/TabControl.h"
 
 namespace typoran {
 
@@ -14,12 +14,9 @@ SampleTextsPage::SampleTextsPage(SampleTexts& texts, const ScreenMetrics& s, std
                                  QWidget* parent)
     : QWidget(parent), texts_(texts), refreshPreview_(std::move(refreshPreview))
 {
-    SSTab2 = new QTabWidget(this);
+    SSTab2 = new TabControl(this);
     placeTwips(SSTab2, s, 120, 480 - kTabStrip, 4335, 2775);
     SSTab2->setToolTip(QStringLiteral("印刷などで使用される文字列を設定します。"));
-    SSTab2->tabBar()->setUsesScrollButtons(false);
-    SSTab2->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; padding: 3px 0px; }")
-                              .arg(s.toPixelsX(4335) / 3 - 2));
     const char* const tabNames[] = {"", "日本語フォント", "欧文フォント", "その他フォント"};
     const char* const phraseTips[] = {"", "日本語の定型文を呼び出します。", "欧文の定型文を呼び出します。",
                                       "その他の定型文を呼び出します。"};

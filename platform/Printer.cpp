@@ -156,15 +156,6 @@ private:
 
 class SystemPrinters final : public Printers {
 public:
-    SystemPrinters()
-        : printer_(QPrinter::HighResolution)
-    {
-        if (QPrinterInfo::availablePrinterNames().isEmpty() || printer_.outputFormat() == QPrinter::PdfFormat)
-            setUpPdfPrinter(printer_);
-        else
-            printer_.setResolution(kResolution);
-    }
-
     QStringList installed() override
     {
         QStringList names = QPrinterInfo::availablePrinterNames();
@@ -172,7 +163,7 @@ public:
         return names;
     }
 
-    QString current() override { return currentName(printer_); }
+    QString current() override { return currentName(printer()); }
 
     PrinterCaps measure(int index) override
     {
@@ -181,7 +172,7 @@ public:
             throw PlatformError(QStringLiteral("プリンタが見つかりません。"));
         const QString& name = names[index];
         if (name == current())
-            return measurePrinter(printer_);
+            return measurePrinter(printer());
         if (index == names.size() - 1) {
             QPrinter pdf(QPrinter::HighResolution);
             setUpPdfPrinter(pdf);
@@ -195,15 +186,28 @@ public:
         return measurePrinter(other);
     }
 
-    QPrinter* qprinter() override { return &printer_; }
+    QPrinter* qprinter() override { return &printer(); }
 
     std::unique_ptr<PrintSurface> startJob(const QString& documentName) override
     {
-        return startPrintJob(printer_, documentName);
+        return startPrintJob(printer(), documentName);
     }
 
 private:
-    QPrinter printer_;
+    // Made on first use: start-up asks the printer nothing.
+    QPrinter& printer()
+    {
+        if (!printer_) {
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (QPrinterInfo::availablePrinterNames().isEmpty() || printer_->outputFormat() == QPrinter::PdfFormat)
+                setUpPdfPrinter(*printer_);
+            else
+                printer_->setResolution(kResolution);
+        }
+        return *printer_;
+    }
+
+    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace

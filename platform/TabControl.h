@@ -1,0 +1,27 @@
+#pragma once
+// A tab control whose tabs share its width equally and never scroll, as
+// the settings column was drawn; a style sheet would do the same at a
+// noticeable cost at start-up.
+
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace typoran {
+
+class EqualTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
+class TabControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TabControl(QWidget* parent = nullptr);
+};
+
+} // namespace typoran
