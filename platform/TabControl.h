@@ -11,7 +11,7 @@ namespace typoran {
 class EqualTabBar : public QTabBar {
     Q_OBJECT
 public:
-    using QTabBar::QTabBar;
+    explicit EqualTabBar(QWidget* parent = nullptr);
 
 protected:
     QSize tabSizeHint(int index) const override;
