@@ -6,6 +6,7 @@
 #include "html/HtmlSettingsPage.h"
 #include "output/OutputSettings.h"
 #include "phrases/SampleTextsPage.h"
+#include "platform/BusyState.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -28,29 +29,6 @@ const QString kIdleCaption = QStringLiteral("HTML出力");
 const QChar kSeparator = QChar('/');
 // Often enough for a percentage to count up smoothly.
 constexpr qint64 kDrawIntervalMs = 40;
-
-// Disabled window, wait cursor and progress caption for as long as pages are
-// written; everything comes back however the writing ends.
-class BusyState {
-public:
-    BusyState(QWidget* window, QPushButton* button) : window_(window), button_(button)
-    {
-        window_->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyState()
-    {
-        button_->setText(kIdleCaption);
-        window_->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyState(const BusyState&) = delete;
-    BusyState& operator=(const BusyState&) = delete;
-
-private:
-    QWidget* window_;
-    QPushButton* button_;
-};
 
 } // namespace
 
@@ -123,7 +101,7 @@ void HtmlExport::run()
         return;
 
     {
-        BusyState busy(c_.window, c_.Command2);
+        BusyState busy(c_.window, c_.Command2, kIdleCaption);
         writePages(folder);
     }
 

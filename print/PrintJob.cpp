@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "output/OutputSettings.h"
 #include "phrases/SampleTextsPage.h"
+#include "platform/BusyState.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -25,29 +26,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kButtonCaption = QStringLiteral("印刷");
 constexpr int kOverflowCode = 6;
 
-// While it lives the window takes no input and the pointer is the
-// hourglass; its end restores both and the button's caption, however the
-// job ended.
-class BusyState {
-public:
-    BusyState(QWidget* window, QPushButton* button) : window_(window), button_(button)
-    {
-        window_->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyState()
-    {
-        button_->setText(kButtonCaption);
-        window_->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyState(const BusyState&) = delete;
-    BusyState& operator=(const BusyState&) = delete;
-
-private:
-    QWidget* window_;
-    QPushButton* button_;
-};
 
 enum class Cut { Whole, Shortened, Impossible };
 
@@ -235,7 +213,7 @@ void PrintJob::Command5_Click()
         if (!p_.dialogs->printDialog(p_.window, p_.printers->qprinter(), false))
             return;
 
-        busy.emplace(p_.window, p_.Command5);
+        busy.emplace(p_.window, p_.Command5, kButtonCaption);
         // The dialog may have changed the printer, the paper or its orientation.
         p_.output->UpdatePaperInfo();
         if (const QStringList problem = layoutProblem(); !problem.isEmpty()) {
