@@ -12,33 +12,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include "bench/BenchTiming.h"
+
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 using namespace typoran;
+using bench::medianOf;
+using bench::millisecondsOf;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double medianOf5(const std::function<void()>& work)
-{
-    // One run first, so that every timed run finds the cache files paged in.
-    work();
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i)
-        runs.push_back(millisecondsOf(work));
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
-}
 
 struct Listing {
     int patterns = 0; // distinct family-name lists
@@ -81,14 +65,14 @@ int main(int argc, char** argv)
     // Reading the configuration and the caches happens once per process.
     const double startUp = millisecondsOf([] { FcInit(); });
     Listing listing;
-    const double bare = medianOf5([&] { listing = bareListing(); });
+    const double bare = medianOf(5, [&] { listing = bareListing(); });
 
     int entries = 0;
-    const double enumerate = medianOf5([] {
+    const double enumerate = medianOf(5, [] {
         FontSystem fonts;
         fonts.enumerateFamilies();
     });
-    const double fill = medianOf5([&] {
+    const double fill = medianOf(5, [&] {
         FontSystem fonts;
         Catalogue catalogue;
         catalogue.fill(fonts);

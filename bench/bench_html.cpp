@@ -14,6 +14,8 @@
 #include "platform/Printer.h"
 #include "platform/Text.h"
 
+#include "bench/BenchTiming.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,7 +32,10 @@ using namespace typoran;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double secondsMedianOf5(const std::function<void()>& work)
+{
+    return bench::medianOf(5, work) / 1000.0;
+}
 
 // Goes on at every question and does not open the pages at the end.
 class GoAhead final : public Dialogs {
@@ -51,23 +56,6 @@ public:
     bool openWithDesktop(const QString&) override { return true; }
     bool failed = false;
 };
-
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double medianOf5(const std::function<void()>& work)
-{
-    work(); // warms the caches and makes the files that later runs replace
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i)
-        runs.push_back(secondsOf(work));
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
-}
 
 struct PageFile {
     QString name;
@@ -106,20 +94,20 @@ void measure(const char* label, Form1& form, GoAhead& dialogs, const QString& fo
     form.htmlPage().Combo5->setText(QStringLiteral("30"));
     form.htmlPage().Text3->setText(folder);
 
-    const double exportSeconds = medianOf5([&] { form.Command2->click(); });
+    const double exportSeconds = secondsMedianOf5([&] { form.Command2->click(); });
     const std::vector<PageFile> pages = readPages(folder);
     qint64 bytes = 0;
     for (const PageFile& p : pages)
         bytes += p.bytes.size();
     const QString floorFolder = folder.chopped(1) + QStringLiteral("-plain/");
     QDir().mkpath(floorFolder);
-    const double floorSeconds = medianOf5([&] { writePlain(floorFolder, pages); });
+    const double floorSeconds = secondsMedianOf5([&] { writePlain(floorFolder, pages); });
 
     // How much of the export the conversion to CP932 alone takes.
     QStringList texts;
     for (const PageFile& p : pages)
         texts << decodeCp932(p.bytes);
-    const double encodeSeconds = medianOf5([&] {
+    const double encodeSeconds = secondsMedianOf5([&] {
         for (const QString& t : texts)
             encodeCp932(t);
     });

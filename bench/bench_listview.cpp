@@ -15,39 +15,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include "bench/BenchTiming.h"
+
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 using namespace typoran;
+using bench::median;
+using bench::medianOf;
+using bench::millisecondsOf;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double medianOf(int runs, const std::function<void()>& work)
-{
-    work();
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i)
-        t.push_back(millisecondsOf(work));
-    return median(t);
-}
 
 // The same rows as the list draws them, without the list: the text of each
 // row in its slot's font, straight into an image of the same size.

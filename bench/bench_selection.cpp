@@ -12,32 +12,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include "bench/BenchTiming.h"
+
 #include <functional>
 #include <random>
 #include <vector>
 
 using namespace typoran;
+using bench::medianOf;
+using bench::millisecondsOf;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double medianOf(int runs, const std::function<void()>& work)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(millisecondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Names of the kinds a Japanese desktop has: Latin families with styles,
 // Japanese names in kanji, katakana, hiragana and half-width katakana,
