@@ -271,11 +271,8 @@ void Form1::placeWindowChecked()
 
 void Form1::ResetSettings()
 {
-    // A minimised or maximised window is first returned to normal, so that
-    // the move below places the window the user will see.
-    if (shown_ && windowState() != Qt::WindowNoState)
-        setWindowState(Qt::WindowNoState);
-    pendingState_ = 0;
+    // The window state is not reset: a maximised window stays maximised, and
+    // the move below sets the rectangle it returns to when restored.
     placeAtDefault();
     if (normalRectTwips().top() < 0)
         moveWindowTwips(0, 0, 10005, 7830);

@@ -151,6 +151,7 @@ TEST(SettingsFile, ErrorPathsAsTable)
 TEST(SettingsFile, DataErrorKeepsEarlierLinesAndLeavesLaterOnesInitial)
 {
     QStringList l = defaultLines();
+    l[6] = "2";                 // maximised, before the failing line
     l[8] = "1";                 // fast display on, before the failing line
     l[l.size() - 1] = "33";     // bottom margin, after it
     l[11] = "inch";             // the unit: a data error
@@ -158,6 +159,7 @@ TEST(SettingsFile, DataErrorKeepsEarlierLinesAndLeavesLaterOnesInitial)
     f.writeIni(fileOf(l));
     Form1& form = f.start();
     EXPECT_EQ(form.listView().Check4->value(), 1);
+    EXPECT_EQ(form.windowStateValue(), 2);
     EXPECT_EQ(form.printPage().Text2[3]->text(), "20");
     EXPECT_EQ(form.printPage().Combo7->text(), "point");
 }
