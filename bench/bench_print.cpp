@@ -4,7 +4,7 @@
 // the same places straight to a QPdfWriter. Also the forced sheet count of
 // the summary over a large catalogue.
 //
-// Run: bench_print [repeats]   (uses the machine's own fonts)
+// Run: bench_print [repeats] [folder to keep the PDFs in]   (uses the machine's own fonts)
 
 #include "app/Form1.h"
 #include "catalogue/Catalogue.h"
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -211,6 +212,8 @@ int main(int argc, char** argv)
         std::printf("%-10s %8.3f %6d %10.1f %12.2f %10.3f %8.2f\n", run.name, job, pages, bytes / 1024.0,
                     job * 1000 / n, floor, job / floor);
         std::printf("           floor PDF %.1f KiB\n", QFileInfo(floorPath).size() / 1024.0);
+        if (argc > 2)
+            QFile::copy(dialogs.pdfPath, QString::fromLocal8Bit(argv[2]) + QStringLiteral("/%1.pdf").arg(n));
     }
 
     // The forced sheet count walks the whole catalogue.
