@@ -109,7 +109,7 @@ void Form1::buildControls()
     ListViewHooks hooks;
     hooks.showPreview = [this](int index) { preview_->ShowPreview(index); };
     hooks.updateSummary = [this] { output_->UpdateSummary(false); };
-    hooks.ctrlCommand = [this](int vk) { runListCommand(vk); };
+    hooks.ctrlCommand = [this](int vk) { selection_->listCommand(vk); };
     hooks.stylesChanged = [this](bool b, bool i, bool u, bool st) { preview_->setStyles(b, i, u, st); };
     listView_ = new ListView(catalogue_, fonts_, s, this, Frame3, hooks);
 
@@ -149,7 +149,6 @@ void Form1::buildControls()
 
     selection_ = new SelectionCommands(catalogue_, *listView_, dialogs_, this, Command6, Command8, LastPattern,
                                        [this] { return colourPage_->HtmlColor(); });
-    listCommand = [this](int vk) { selection_->listCommand(vk); };
 }
 
 void Form1::wireEvents()
@@ -166,12 +165,6 @@ void Form1::wireEvents()
             [this] { browseOutputFolder(*htmlPage_, dialogs_, this); });
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
-}
-
-void Form1::runListCommand(int virtualKey)
-{
-    if (listCommand)
-        listCommand(virtualKey);
 }
 
 void Form1::startUp()

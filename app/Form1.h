@@ -86,11 +86,6 @@ public:
     // Refuses anything but 0 normal, 1 minimised, 2 maximised.
     bool setWindowStateValue(int state);
 
-    // The Ctrl+letter commands of the list (select all, copy, ...), given
-    // their Windows virtual-key code; set by the selection commands.
-    std::function<void(int)> listCommand;
-    void runListCommand(int virtualKey);
-
     void Command9_Click();
     void SSTab1_Click();
     void openHelp(int topic);
