@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace typoran {
@@ -23,6 +24,30 @@ QString currentName(const QPrinter& printer)
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return kPdfPrinterName;
     return printer.printerName();
+}
+
+// Qt's PDF writer does not report a write that failed, as on a full disk;
+// the file it leaves is then cut short. A whole file ends in "%%EOF" after
+// the offset of its cross-reference table, and the table is at that offset.
+bool isWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const qint64 tailSize = std::min<qint64>(size, 64);
+    if (!file.seek(size - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize).trimmed();
+    const qsizetype at = tail.lastIndexOf("startxref");
+    if (at < 0 || !tail.endsWith("%%EOF"))
+        return false;
+    const qsizetype numberStart = at + qsizetype(sizeof "startxref") - 1;
+    bool ok = false;
+    const qint64 offset = tail.mid(numberStart, tail.size() - 5 - numberStart).trimmed().toLongLong(&ok);
+    if (!ok || offset < 0 || offset >= size || !file.seek(offset))
+        return false;
+    return file.read(4) == "xref";
 }
 
 // Paints in device pixels and converts millimetres itself rather than
@@ -113,7 +138,7 @@ public:
     {
         requireActive();
         const bool ended = painter_.end();
-        if (!ended || printer_.printerState() == QPrinter::Error) {
+        if (!ended || printer_.printerState() == QPrinter::Error || (!pdfPath_.isEmpty() && !isWholePdf(pdfPath_))) {
             if (!pdfPath_.isEmpty()) {
                 QFile::remove(pdfPath_);
                 throw PlatformError(QStringLiteral("出力ファイルを書き込めません。") + pdfPath_);

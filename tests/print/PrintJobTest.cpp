@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Readable failures: texts as UTF-8 rather than as bytes.
 static void PrintTo(const QString& text, std::ostream* os)
 {
@@ -535,10 +538,12 @@ TEST_F(PrintJobTest, FailureIsReportedAndTheCutShortDocumentRemoved)
         QString path;          // where the PDF goes
         int failingNewPage;    // 0: the printer never breaks
         QString cause;         // the start of the reported cause
+        rlim_t fileSizeLimit = 0; // bytes a file may grow to, as on a full disk; 0: no limit
     };
     const Case cases[] = {
         {"unwritable file", "/nonexistent-folder/sheets.pdf", 0, QStringLiteral("出力ファイルを作成できません。")},
         {"printer breaks on the second new sheet", QString(), 2, QStringLiteral("プリンタが応答しません。")},
+        {"disk fills up", QString(), 0, QStringLiteral("出力ファイルを書き込めません。"), 4000},
     };
     auto owned = std::make_unique<BreakingPrinters>(std::move(fx.printers));
     BreakingPrinters& breaking = *owned;
@@ -554,7 +559,20 @@ TEST_F(PrintJobTest, FailureIsReportedAndTheCutShortDocumentRemoved)
             text << QStringLiteral("行%1").arg(i);
         setSampleText(1, text.join(kCrLf)); // one sheet per block
         select({"IPA Pゴシック", "IPAゴシック", "IPA明朝"});
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        void (*oldHandler)(int) = SIG_DFL;
+        if (c.fileSizeLimit > 0) {
+            // Past the limit a write fails with EFBIG instead of a signal.
+            oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{c.fileSizeLimit, old.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
         print();
+        if (c.fileSizeLimit > 0) {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        }
 
         const auto boxes = messages();
         ASSERT_EQ(boxes.size(), 2u);
