@@ -677,6 +677,9 @@ void ListView::sectionJump()
     default:
         return;
     }
+    // With no whole row the range reaches one past the last entry, where a
+    // missing section starts; the cursor must stay on an entry.
+    target = std::min(target, count - 1);
     const int old = cursor();
     catalogue_.list().setCurrentIndex(target);
     if (target != top) {

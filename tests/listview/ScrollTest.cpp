@@ -78,6 +78,40 @@ TEST(SectionJumps, DownStopsAtTheLastTopRow)
     expectFrameOnCursor(h);
 }
 
+// With no whole row the scroll range reaches one past the last entry, so a
+// jump towards a missing section must still land on an entry.
+TEST(SectionJumps, WithNoWholeRowAJumpPastTheLastSectionLandsOnTheLastEntry)
+{
+    std::vector<std::pair<QString, int>> japaneseOnly, noOther;
+    for (const auto& [face, charSet] : installedFaces()) {
+        japaneseOnly.emplace_back(face, 128);
+        noOther.emplace_back(face, charSet == 0 ? 0 : 128);
+    }
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, int>> faces;
+        int fromClass;
+    } cases[] = {
+        {"down from the Japanese section, no other class", japaneseOnly, 1},
+        {"down from the Western section, no Other class", noOther, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(c.faces, 400);
+        ASSERT_EQ(h.v().VisibleRows, 0);
+        const int last = h.catalogue.count() - 1;
+        h.v().Sc1->setValue(h.catalogue.classStart(c.fromClass));
+        h.v().Picture1_KeyDown(35, 0);
+        EXPECT_EQ(h.cursor(), last);
+        EXPECT_EQ(h.previews.back(), last);
+        EXPECT_EQ(h.top(), last);
+
+        h.v().Picture1_KeyDown(32, 0);
+        EXPECT_EQ(h.selected(), std::set<int>{last});
+        EXPECT_EQ(h.catalogue.selectedCount(h.catalogue.classOf(last)), 1);
+    }
+}
+
 TEST(MoveCursor, ClampsAndScrollsIntoView)
 {
     Harness h(facesInEveryClass(), Harness::heightForRows(6));
