@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace typoran {
 
@@ -66,7 +69,37 @@ bool ComboBox::setText(const QString& t)
     return true;
 }
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+namespace {
+
+// A single-line box never holds a line break, or its text would take more
+// than its one line of "font.ini". As in a single-line edit of the original
+// platform, a pasted or dropped text keeps only its first line.
+class FirstLineOnly final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+        const auto first = std::find_if(input.cbegin(), input.cend(), isBreak);
+        if (first == input.cend())
+            return Acceptable;
+        // The text was whole before, so the breaks lie in what was just
+        // inserted, which ends at the cursor.
+        const qsizetype from = first - input.cbegin();
+        const qsizetype lastBreak = std::find_if(input.crbegin(), input.crend(), isBreak).base() - input.cbegin();
+        const qsizetype to = std::max<qsizetype>(pos, lastBreak);
+        input.remove(from, to - from);
+        pos = static_cast<int>(from);
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    setValidator(new FirstLineOnly(this));
+}
 
 void TextBox::setGreyed(bool greyed)
 {

@@ -11,6 +11,8 @@
 #include "preview/Preview.h"
 #include "support/app/FormFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -258,6 +260,30 @@ TEST(SettingsFile, RoundTripKeepsEverySetting)
     // Written again, "A\r\nB\r\n" gives "A", "B", "", terminator.
     f.stop();
     EXPECT_TRUE(linesOf(f.readIni()).join("|").contains("|A|B||[ END of DATA ]|"));
+}
+
+TEST(SettingsFile, APastedLineBreakCannotShiftTheLinesAfterIt)
+{
+    FormFixture f;
+    Form1& a = f.start();
+    a.textsPage().Text1[1]->setTextValue(QStringLiteral("見本"));
+    a.colourPage().Sc2[1]->setValue(15);
+    // A single-line box, a text of two lines pasted into it.
+    QApplication::clipboard()->setText(QStringLiteral("一行目\r\n二行目"));
+    a.listView().Text4[1]->paste();
+    a.printPage().Text2[0]->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("15\r"));
+    a.printPage().Text2[0]->paste();
+    f.stop();
+
+    f.dialogs.clear();
+    Form1& b = f.start();
+    EXPECT_TRUE(f.dialogs.messages().empty());
+    EXPECT_EQ(b.listView().Text4[1]->text(), QStringLiteral("一行目"));
+    EXPECT_EQ(b.textsPage().Text1[1]->textValue(), QStringLiteral("見本\r\n"));
+    EXPECT_EQ(b.colourPage().HtmlColor(), "ff0000");
+    EXPECT_EQ(b.printPage().Text2[0]->text(), "15");
+    EXPECT_EQ(b.printPage().Text2[1]->text(), "20");
 }
 
 TEST(SettingsFile, CharactersOutsideCp932SurviveAsReferences)

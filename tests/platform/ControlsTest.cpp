@@ -3,6 +3,8 @@
 
 #include "platform/Controls.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <gtest/gtest.h>
 
 using namespace typoran;
@@ -68,4 +70,34 @@ TEST(Controls, MultiLineTextKeepsCrLfLineEnds)
     EXPECT_EQ(raised, 1);
     box.setTextValue("");
     EXPECT_EQ(box.textValue(), "");
+}
+
+TEST(Controls, SingleLineBoxTakesOnlyTheFirstLineOfAPaste)
+{
+    struct Case {
+        int start, length; // the selection the paste replaces
+        const char* pasted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {1, 0, "X\r\nY", "aXb"},
+        {1, 0, "X\nY\nZ", "aXb"},
+        {0, 1, "X\rY", "Xb"},
+        {2, 0, "\r\nY", "ab"},
+        {1, 0, "XY", "aXYb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        TextBox box;
+        box.setText("ab");
+        box.setSelection(c.start, c.length);
+        QStringList seen;
+        QObject::connect(&box, &QLineEdit::textChanged, [&](const QString& t) { seen << t; });
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        box.paste();
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.after));
+        // The change reaction never sees a line break either.
+        for (const QString& t : seen)
+            EXPECT_FALSE(t.contains(QChar('\r')) || t.contains(QChar('\n'))) << t.toStdString();
+    }
 }
