@@ -806,7 +806,9 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
 
 void ListView::Picture1_KeyDown(int keyCode, int shift)
 {
-    if (entryCount() == 0)
+    // Without entries only the Ctrl keys have work to do: the size steps and
+    // the menu commands need no cursor.
+    if (entryCount() == 0 && shift != kCtrl)
         return;
     switch (keyCode) {
     case VkEnter:

@@ -318,6 +318,31 @@ TEST(ListKeys, WithoutACursorTheTopRowStandsIn)
     }
 }
 
+// The size keys and the command keys need no entry; the keys that act on
+// the cursor do nothing.
+TEST(ListKeys, WithAnEmptyCatalogueTheCtrlKeysStillWork)
+{
+    Harness h({});
+    ListView& v = h.v();
+    v.Picture1_KeyDown(187, 2);
+    EXPECT_EQ(v.Combo3->text(), "22");
+    EXPECT_EQ(v.ListFontSize, 22);
+    v.Picture1_KeyDown(109, 2);
+    v.Picture1_KeyDown(109, 2);
+    EXPECT_EQ(v.Combo3->text(), "18");
+    for (char key : {'A', 'C', 'S'})
+        v.Picture1_KeyDown(key, 2);
+    EXPECT_EQ(h.commands, (std::vector<int>{'A', 'C', 'S'}));
+    for (int key : {13, 32, 33, 34, 35, 36, 37, 38, 39, 40, int('G')}) {
+        for (int shift : {0, 1, 2})
+            v.Picture1_KeyDown(key, shift);
+    }
+    EXPECT_EQ(h.cursor(), -1);
+    EXPECT_EQ(v.fontTable().liveCount(), 0);
+    EXPECT_EQ(v.Sc1->value(), 0);
+    EXPECT_EQ(v.Sc3->value(), 2);
+}
+
 TEST(ListKeys, QtKeysArriveAsVirtualKeys)
 {
     const struct {
