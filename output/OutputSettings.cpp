@@ -117,7 +117,10 @@ bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
         bool badName = false;
         for (QChar ch : QStringLiteral("\\/:*?\"<>|"))
             badName = badName || base.contains(ch);
-        if (numberValue(perFile) == 0 || perFile.contains(QChar('.'))) {
+        // A whole number also when written with an exponent: 1e-9 fonts a
+        // page would make a page for every billionth of a font.
+        const double fonts = numberValue(perFile);
+        if (fonts == 0 || perFile.contains(QChar('.')) || fonts != std::trunc(fonts)) {
             problem = Problem{{QStringLiteral("フォント数の設定に誤りがあります！"),
                                QStringLiteral("１つのファイルに書き出すフォント数を、整数で設定して下さい。")},
                               5,
