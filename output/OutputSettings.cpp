@@ -66,9 +66,9 @@ int OutputSettings::LineStep() const
     return static_cast<int>(std::floor(unitFactor() * (numberValue(c_.print->Combo1->text()) * 0.4)));
 }
 
-int OutputSettings::BlockHeight(int fontClass) const
+long long OutputSettings::BlockHeight(int fontClass) const
 {
-    return LineStep() * static_cast<int>(LoadSampleLines(fontClass).size()) + 8;
+    return static_cast<long long>(LineStep()) * LoadSampleLines(fontClass).size() + 8;
 }
 
 QStringList OutputSettings::LoadSampleLines(int fontClass) const
@@ -181,7 +181,14 @@ void OutputSettings::UpdateSummary(bool force)
         c_.print->Label12->setText(QStringLiteral("-- 枚"));
         return;
     }
-    int heights[4] = {0, 0, 0, 0};
+    // Margins or a size no sheet can have (1e300) give no count rather than
+    // an overflow; the print job refuses them with its own message.
+    constexpr double kSane = 1e9;
+    if (!(std::abs(unitFactor() * numberValue(c_.print->Combo1->text()) * 0.4) < kSane)) {
+        c_.print->Label12->setText(QStringLiteral("-- 枚"));
+        return;
+    }
+    long long heights[4] = {0, 0, 0, 0};
     heights[1] = BlockHeight(1);
     for (int cls = 2; cls <= 3; ++cls)
         heights[cls] = c_.texts->sampleClass(cls) == 1 ? heights[1] : BlockHeight(cls);
@@ -190,9 +197,6 @@ void OutputSettings::UpdateSummary(bool force)
     const double top = roundHalfEven(numberValue(p->Text2[1]->text()) - geometry.UnprintableTop + 10);
     const double limit = geometry.PageHeight - numberValue(p->Text2[3]->text()) - 6;
     const double columns = numberValue(p->Combo6->text());
-    // Margins no sheet can have (1e300) give no count rather than an
-    // overflow; the print job refuses them with its own message.
-    constexpr double kSane = 1e9;
     if (!(std::abs(top) < kSane && std::abs(limit) < kSane)) {
         p->Label12->setText(QStringLiteral("-- 枚"));
         return;
@@ -204,7 +208,7 @@ void OutputSettings::UpdateSummary(bool force)
     for (int i = 0; i < T; ++i) {
         if (!cat.list().isSelected(i))
             continue;
-        const int h = heights[cat.classOf(i)];
+        const long long h = heights[cat.classOf(i)];
         y += h;
         if (y - 2 > limit) {
             if (column < columns) {

@@ -60,7 +60,7 @@ public:
     // floor(u * (size * 0.4)), u = 1 for "point", 3.514 otherwise.
     int LineStep() const;
     double unitFactor() const;
-    int BlockHeight(int fontClass) const;
+    long long BlockHeight(int fontClass) const;
 
     const OutputControls& controls() const { return c_; }
 

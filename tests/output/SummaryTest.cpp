@@ -132,6 +132,7 @@ TEST(Summary, CountsThatCannotBeMade)
         {"top margin 1e300", [](Column& c) { c.select(0, 3); c.print->Text2[1]->setText("1e300"); }, "1 個", "-- 枚"},
         {"bottom margin -1e300", [](Column& c) { c.select(0, 3); c.print->Text2[3]->setText("-1e300"); }, "1 個",
          "-- 枚"},
+        {"print size 1e300", [](Column& c) { c.select(0, 3); c.print->Combo1->setText("1e300"); }, "1 個", "-- 枚"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
