@@ -36,6 +36,11 @@ bool CheckBox::setValue(int v)
     return true;
 }
 
+void CheckBox::nextCheckState()
+{
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
 bool ScrollBar::setValueChecked(int v)

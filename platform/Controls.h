@@ -27,6 +27,10 @@ public:
 signals:
     // Raised on every real change of the value, by the user or from code.
     void valueChanged(int value);
+
+protected:
+    // Only code greys a box; a click ticks it or clears it.
+    void nextCheckState() override;
 };
 
 class ScrollBar : public QScrollBar {

@@ -25,6 +25,12 @@ TEST(Controls, CheckBoxRaisesOnRealChangesAndRefusesOtherValues)
     EXPECT_EQ(raised, 2);
     box.click(); // a user's click
     EXPECT_EQ(raised, 3);
+    // Greyed only from code: a user's clicks go between clear and ticked.
+    EXPECT_EQ(box.value(), 1);
+    box.click();
+    EXPECT_EQ(box.value(), 0);
+    box.click();
+    EXPECT_EQ(box.value(), 1);
 }
 
 TEST(Controls, ScrollBarRefusesValuesOutsideItsRange)
