@@ -41,6 +41,11 @@ Form1::Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString ap
     setWindowTitle(QStringLiteral("タイポラン　Version ") + AppVersion);
     buildControls();
     wireEvents();
+    // Where the window opens when start-up fails before the settings file
+    // has placed it.
+    placeAtDefault();
+    if (pendingRect_.top() < 0)
+        moveWindowTwips(0, 0, 10005, 7830);
     dialogs_.setHelpHandler([this](int topic) { openHelp(topic); });
 }
 

@@ -170,7 +170,9 @@ void OutputSettings::UpdateSummary(bool force)
         return;
     }
     const double k = numberValue(c_.Combo5->text());
-    if (k > 0)
+    // A fraction such as 1e-300 gives no count rather than an overflow; the
+    // export refuses it.
+    if (k > 0 && S / k < 1e15)
         c_.Label31->setText(QString::number(static_cast<long long>(std::ceil(S / k))) + QStringLiteral(" 個"));
     else
         c_.Label31->setText(QStringLiteral("-- 個"));

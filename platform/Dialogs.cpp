@@ -23,6 +23,8 @@ public:
     {
         QMessageBox box(owner);
         box.setWindowTitle(r.title);
+        // Texts carry face names and paths: never read them as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(r.text);
         box.setIcon(r.icon == Icon::Information ? QMessageBox::Information
                     : r.icon == Icon::Question  ? QMessageBox::Question

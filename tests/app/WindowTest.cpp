@@ -167,3 +167,17 @@ TEST(Window, FirstTabSwitchMeasuresThePaper)
     EXPECT_EQ(form.printPage().Label33->text(), QStringLiteral("Ａ４縦 (210x297mm)"));
     EXPECT_EQ(form.output().geometry.PageHeight, 297);
 }
+
+TEST(Window, OpensAtTheDefaultPlaceWhenNothingPlacedIt)
+{
+    // A start-up that fails before the settings file places the window
+    // must still give a window of the default size, not a dot.
+    FormFixture f;
+    auto printers = makeSystemPrinters();
+    Form1 form(f.fonts, *printers, f.dialogs, f.folder());
+    const ScreenMetrics& s = form.screen();
+    QRectF expected(std::trunc(s.widthTwips / 2) - 5002, std::trunc(s.heightTwips / 2) - 5002, 10005, 9000);
+    if (expected.top() < 0)
+        expected = QRectF(0, 0, 10005, 7830);
+    EXPECT_EQ(form.normalRectTwips(), expected);
+}

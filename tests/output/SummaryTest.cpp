@@ -125,6 +125,7 @@ TEST(Summary, CountsThatCannotBeMade)
         {"nothing selected", [](Column&) {}, "-- 個", "-- 枚"},
         {"per file 0", [](Column& c) { c.select(0, 3); c.Combo5->setText("0"); }, "-- 個", "1 枚"},
         {"per file letters", [](Column& c) { c.select(0, 3); c.Combo5->setText("abc"); }, "-- 個", "1 枚"},
+        {"per file 1e-300", [](Column& c) { c.select(0, 3); c.Combo5->setText("1e-300"); }, "-- 個", "1 枚"},
         {"per file 150 of 151", [](Column& c) { c.select(0, 151); c.Combo5->setText("150"); }, "2 個", nullptr},
         {"print size 2", [](Column& c) { c.select(0, 3); c.print->Combo1->setText("2"); }, "1 個", "-- 枚"},
         {"margin 0", [](Column& c) { c.select(0, 3); c.print->Text2[0]->setText("0"); }, "1 個", "-- 枚"},

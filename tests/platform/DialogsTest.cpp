@@ -41,6 +41,7 @@ TEST(RealDialogs, MessageBoxShowsTextTitleAndAnswersTheButtonPressed)
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         seenText = box->text();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
         seenTitle = box->windowTitle();
         seenIcon = box->icon();
         // Help first (the box stays), then No.
