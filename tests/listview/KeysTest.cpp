@@ -27,15 +27,6 @@ void arrange(Harness& h, const Start& s)
     h.commands.clear();
 }
 
-void expectFrameOnCursor(Harness& h)
-{
-    std::vector<int> expected;
-    const int k = h.cursor() - h.top();
-    if (h.cursor() >= 0 && k >= 0 && k <= h.v().VisibleRows && k < h.rowsInImage())
-        expected.push_back(k);
-    EXPECT_EQ(h.framedRows(), expected);
-}
-
 TEST(ListKeys, TableOfKeys)
 {
     const struct {

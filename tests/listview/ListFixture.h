@@ -17,6 +17,8 @@
 #include <set>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace typoran::test {
 
 // One enumeration of the test fonts for the whole program.
@@ -176,5 +178,15 @@ struct Harness {
     std::vector<int> commands;
     std::vector<bool> styles;
 };
+
+// Exactly one frame, on the cursor's row when that row is in the image.
+inline void expectFrameOnCursor(Harness& h)
+{
+    std::vector<int> expected;
+    const int k = h.cursor() - h.top();
+    if (h.cursor() >= 0 && k >= 0 && k <= h.v().VisibleRows && k < h.rowsInImage())
+        expected.push_back(k);
+    EXPECT_EQ(h.framedRows(), expected);
+}
 
 } // namespace typoran::test

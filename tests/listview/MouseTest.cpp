@@ -17,15 +17,6 @@ struct Mouse {
     Harness& h;
 };
 
-void expectFrameOnCursor(Harness& h)
-{
-    std::vector<int> expected;
-    const int k = h.cursor() - h.top();
-    if (h.cursor() >= 0 && k >= 0 && k <= h.v().VisibleRows && k < h.rowsInImage())
-        expected.push_back(k);
-    EXPECT_EQ(h.framedRows(), expected);
-}
-
 void expectCountsMatchFlags(Harness& h)
 {
     for (int cls = 1; cls <= 3; ++cls) {

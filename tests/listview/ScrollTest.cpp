@@ -6,15 +6,6 @@
 namespace typoran::test {
 namespace {
 
-void expectFrameOnCursor(Harness& h)
-{
-    std::vector<int> expected;
-    const int k = h.cursor() - h.top();
-    if (h.cursor() >= 0 && k >= 0 && k <= h.v().VisibleRows && k < h.rowsInImage())
-        expected.push_back(k);
-    EXPECT_EQ(h.framedRows(), expected);
-}
-
 // 24 entries: Japanese 0-7, Western from J = 8, Other from O = 16; six
 // whole rows, so the last top row is 18.
 TEST(SectionJumps, TableOfJumps)
