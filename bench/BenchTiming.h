@@ -2,7 +2,11 @@
 // Timing for the benchmark programs: each measure is the median of several
 // runs after one untimed run that warms the caches.
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -34,6 +38,21 @@ inline double medianOf(int runs, const std::function<void()>& work)
     for (int i = 0; i < runs; ++i)
         times.push_back(millisecondsOf(work));
     return median(times);
+}
+
+// Benchmarks run offscreen unless told otherwise; call before the
+// application object exists.
+inline void offscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Says which fonts the figures that follow were measured with.
+inline void reportFontSet()
+{
+    const QByteArray config = qgetenv("FONTCONFIG_FILE");
+    std::printf("font set: %s\n", config.isEmpty() ? "(the machine's fonts)" : config.constData());
 }
 
 } // namespace bench

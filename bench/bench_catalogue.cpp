@@ -55,12 +55,10 @@ Listing bareListing()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QGuiApplication app(argc, argv);
 
-    const QByteArray config = qgetenv("FONTCONFIG_FILE");
-    std::printf("font set: %s\n", config.isEmpty() ? "(the machine's fonts)" : config.constData());
+    bench::reportFontSet();
 
     // Reading the configuration and the caches happens once per process.
     const double startUp = millisecondsOf([] { FcInit(); });

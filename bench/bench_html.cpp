@@ -151,11 +151,9 @@ std::vector<std::pair<QString, int>> madeUpFamilies(int n)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
-    const QByteArray config = qgetenv("FONTCONFIG_FILE");
-    std::printf("font set: %s\n", config.isEmpty() ? "(the machine's fonts)" : config.constData());
+    bench::reportFontSet();
 
     QTemporaryDir programFolder;
     QTemporaryDir scratch;

@@ -7,6 +7,7 @@
 // Run: bench_print [repeats] [folder to keep the PDFs in]   (uses the machine's own fonts)
 
 #include "app/Form1.h"
+#include "bench/BenchTiming.h"
 #include "catalogue/Catalogue.h"
 #include "output/OutputSettings.h"
 #include "output/PrintPage.h"
@@ -163,8 +164,7 @@ void selectOnly(Catalogue& cat, const std::vector<int>& indexes)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
