@@ -22,7 +22,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QStyle>
 #include <cmath>
 
 namespace typoran {
@@ -175,9 +174,8 @@ void Form1::wireEvents()
 void Form1::startUp()
 {
     try {
-        ScrollArrowHeight =
-            std::lround(style()->pixelMetric(QStyle::PM_ScrollBarExtent) * screen_.twipsPerPixelY);
-        listView_->ScrollArrowHeight = ScrollArrowHeight;
+        // The list measures its scroll-bar arrows; the window keeps the same value.
+        ScrollArrowHeight = listView_->ScrollArrowHeight;
         WheelHooked = listView_->InstallWheelHook();
 
         SettingsFile settings(*this);
