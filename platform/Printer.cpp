@@ -50,14 +50,41 @@ bool isWholePdf(const QString& path)
     return file.read(4) == "xref";
 }
 
+// A new printer with the settings of the given one. Qt's PDF writer keeps
+// the failure of one write in its stream for good, and every later document
+// of that printer then comes out empty; so no job paints on the printer that
+// the dialogs edit, and a failed job takes its printer with it.
+std::unique_ptr<QPrinter> jobPrinter(const QPrinter& from)
+{
+    std::unique_ptr<QPrinter> printer;
+    if (from.outputFormat() == QPrinter::PdfFormat) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(from.outputFileName());
+        printer->setPdfVersion(from.pdfVersion());
+    } else {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(from.printerName());
+        if (info.isNull())
+            throw PlatformError(QStringLiteral("プリンタが見つかりません。") + from.printerName());
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        printer->setDuplex(from.duplex());
+    }
+    printer->setResolution(from.resolution());
+    printer->setPageLayout(from.pageLayout());
+    printer->setColorMode(from.colorMode());
+    printer->setCreator(from.creator());
+    return printer;
+}
+
 // Paints in device pixels and converts millimetres itself rather than
 // scaling the painter: a scaled painter would scale the fonts as well, and
 // a font's point size must stay its size on paper.
 class PainterSurface final : public PrintSurface {
 public:
-    PainterSurface(QPrinter& printer, const QString& documentName)
-        : printer_(printer)
+    PainterSurface(const QPrinter& settings, const QString& documentName)
+        : own_(jobPrinter(settings)), printer_(*own_)
     {
+        QPrinter& printer = printer_;
         const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
         if (pdf && printer.outputFileName().isEmpty())
             throw PlatformError(QStringLiteral("出力ファイルが指定されていません。"));
@@ -171,6 +198,7 @@ private:
 
     QPointF toPixels(QPointF mm) const { return mm * pixelsPerMm_; }
 
+    std::unique_ptr<QPrinter> own_;
     QPrinter& printer_;
     QPainter painter_;
     QString pdfPath_; // empty for a system printer
@@ -265,7 +293,7 @@ PrinterCaps measurePrinter(const QPrinter& printer)
     return caps;
 }
 
-std::unique_ptr<PrintSurface> startPrintJob(QPrinter& printer, const QString& documentName)
+std::unique_ptr<PrintSurface> startPrintJob(const QPrinter& printer, const QString& documentName)
 {
     return std::make_unique<PainterSurface>(printer, documentName);
 }

@@ -57,7 +57,7 @@ public:
     // built-in printer writes to this printer's output file name: the print
     // dialog asks for it, and tests set it with setOutputFileName.
     virtual QPrinter* qprinter() = 0;
-    // The surface paints on qprinter(), which must outlive it.
+    // The job takes the settings qprinter() has at its start.
     virtual std::unique_ptr<PrintSurface> startJob(const QString& documentName) = 0;
 };
 
@@ -76,10 +76,11 @@ void setUpPdfPrinter(QPrinter& printer);
 // it reports no paper.
 PrinterCaps measurePrinter(const QPrinter& printer);
 
-// A job on any printer (the real one or a test's); raises PlatformError when
-// the printer cannot start, for example a PDF file that cannot be created.
-// The printer must outlive the surface. A surface destroyed before
-// endDocument aborts the job.
-std::unique_ptr<PrintSurface> startPrintJob(QPrinter& printer, const QString& documentName);
+// A job with the settings of any printer (the real one or a test's); raises
+// PlatformError when the printer cannot start, for example a PDF file that
+// cannot be created. The job prints on a printer of its own, so whatever
+// becomes of it, the given printer is left as it was. A surface destroyed
+// before endDocument aborts the job.
+std::unique_ptr<PrintSurface> startPrintJob(const QPrinter& printer, const QString& documentName);
 
 } // namespace typoran

@@ -587,7 +587,19 @@ TEST_F(PrintJobTest, FailureIsReportedAndTheCutShortDocumentRemoved)
         // looks like the whole set is left behind.
         EXPECT_FALSE(QFile::exists(pdf));
         expectIdle();
+
+        // The next job, to a writable file on a printer that holds up, is
+        // whole: the failure leaves nothing behind in the printer.
+        breaking.failingNewPage = 0;
         pdf = dir.filePath("sheets.pdf");
+        fx.dialogs.clear();
+        print();
+        EXPECT_EQ(messages().size(), 1u) << qPrintable(messages().back().text);
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(pageCount(pdf), 3);
+        EXPECT_TRUE(pageLines(pdf, 3).join('\n').contains(QStringLiteral("3 ページ")));
+        expectIdle();
+        QFile::remove(pdf);
     }
 }
 
