@@ -1,7 +1,9 @@
 #include "platform/Controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QWheelEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -56,6 +58,11 @@ ComboBox::ComboBox(bool editable, const QStringList& items, QWidget* parent) : Q
     setEditable(editable);
     addItems(items);
     setInsertPolicy(QComboBox::NoInsert);
+    // Inline completion would turn a typed "1" into "10" before the next key.
+    if (editable)
+        setCompleter(nullptr);
+    // The wheel over a box must not take the focus from the list.
+    setFocusPolicy(Qt::StrongFocus);
     if (!editable)
         setCurrentIndex(-1);
     connect(this, &QComboBox::currentTextChanged, this, &ComboBox::textChangedAny);
@@ -65,6 +72,7 @@ bool ComboBox::setText(const QString& t)
 {
     if (isEditable()) {
         setEditText(t);
+        selectItemOfText();
         return true;
     }
     const int i = findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -72,6 +80,50 @@ bool ComboBox::setText(const QString& t)
         return false;
     setCurrentIndex(i);
     return true;
+}
+
+// Typing changes only the text; the chosen item is brought in line with it
+// whenever it matters, without touching the text, its cursor or the change
+// reaction.
+void ComboBox::selectItemOfText()
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    const QString t = edit->text();
+    const int i = findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i == currentIndex())
+        return;
+    const int cursor = edit->cursorPosition();
+    const QSignalBlocker blockBox(this);
+    const QSignalBlocker blockEdit(edit);
+    setCurrentIndex(i); // none clears the text; it is put back below
+    if (edit->text() != t) {
+        edit->setText(t);
+        edit->setCursorPosition(cursor);
+    }
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    selectItemOfText();
+    QComboBox::wheelEvent(event);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    selectItemOfText();
+    QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::showPopup()
+{
+    selectItemOfText();
+    QComboBox::showPopup();
 }
 
 namespace {

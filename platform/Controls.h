@@ -41,17 +41,28 @@ public:
     bool setValueChecked(int value);
 };
 
-// A combo box with a list and a text. An editable one takes any text; a
-// drop-down list refuses a text that is not one of its items.
+// A combo box with a list and a text. An editable one takes any text, keeps
+// exactly what is typed (no completion from the list); a drop-down list
+// refuses a text that is not one of its items. The chosen item is always the
+// one equal to the text, or none, so that the arrow keys and the wheel step
+// from what is shown. The wheel works only while the box has the focus.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
     ComboBox(bool editable, const QStringList& items, QWidget* parent = nullptr);
     QString text() const { return currentText(); }
     bool setText(const QString& text);
+    void showPopup() override;
 signals:
     // Raised on every change of the text: typing, choosing an item, code.
     void textChangedAny(const QString& text);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void selectItemOfText();
 };
 
 class TextBox : public QLineEdit {
