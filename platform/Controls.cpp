@@ -128,34 +128,64 @@ void ComboBox::showPopup()
 
 namespace {
 
-// A single-line box never holds a line break, or its text would take more
+// A single-line box never gains a line end, or its text would take more
 // than its one line of "font.ini". As in a single-line edit of the original
-// platform, a pasted or dropped text keeps only its first line.
+// platform, a pasted or dropped text keeps only its first line. A text from
+// code ends only at a CR: a lone LF read from a line stays, and so does one
+// that was already in the box when the user types around it.
 class FirstLineOnly final : public QValidator {
 public:
-    using QValidator::QValidator;
+    FirstLineOnly(const bool* fromCode, QObject* parent) : QValidator(parent), fromCode_(fromCode) {}
     State validate(QString& input, int& pos) const override
     {
-        const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
-        const auto first = std::find_if(input.cbegin(), input.cend(), isBreak);
-        if (first == input.cend())
+        if (*fromCode_) {
+            const qsizetype cr = input.indexOf(QChar(u'\r'));
+            if (cr >= 0) {
+                input.truncate(cr);
+                pos = std::min<int>(pos, static_cast<int>(cr));
+            }
+            last_ = input;
             return Acceptable;
-        // The text was whole before, so the breaks lie in what was just
-        // inserted, which ends at the cursor.
-        const qsizetype from = first - input.cbegin();
-        const qsizetype lastBreak = std::find_if(input.crbegin(), input.crend(), isBreak).base() - input.cbegin();
-        const qsizetype to = std::max<qsizetype>(pos, lastBreak);
-        input.remove(from, to - from);
-        pos = static_cast<int>(from);
+        }
+        // What was just inserted: the part between what is unchanged at the
+        // start and at the end of the text.
+        qsizetype head = 0;
+        const qsizetype common = std::min(input.size(), last_.size());
+        while (head < common && input[head] == last_[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head && input[input.size() - 1 - tail] == last_[last_.size() - 1 - tail])
+            ++tail;
+        const qsizetype end = input.size() - tail;
+        const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+        qsizetype from = head;
+        while (from < end && !isBreak(input[from]))
+            ++from;
+        if (from < end) {
+            input.remove(from, end - from);
+            pos = static_cast<int>(from);
+        }
+        last_ = input;
         return Acceptable;
     }
+
+private:
+    const bool* fromCode_;
+    mutable QString last_;
 };
 
 } // namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new FirstLineOnly(this));
+    setValidator(new FirstLineOnly(&settingFromCode_, this));
+}
+
+void TextBox::setText(const QString& text)
+{
+    settingFromCode_ = true;
+    QLineEdit::setText(text);
+    settingFromCode_ = false;
 }
 
 void TextBox::setGreyed(bool greyed)

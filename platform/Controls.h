@@ -65,14 +65,21 @@ private:
     void selectItemOfText();
 };
 
+// A single-line box. What the user pastes or drops keeps only its first
+// line; a text set from code keeps a lone LF (a line of "font.ini" may hold
+// one) and ends only at a CR.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
     QString textValue() const { return text(); }
     void setTextValue(const QString& t) { setText(t); }
+    void setText(const QString& text);
     // The background of a box greyed by a same-as-Japanese box.
     void setGreyed(bool greyed);
+
+private:
+    bool settingFromCode_ = false;
 };
 
 // A multi-line text box whose text keeps CR LF line ends, as the sample

@@ -286,6 +286,46 @@ TEST(SettingsFile, APastedLineBreakCannotShiftTheLinesAfterIt)
     EXPECT_EQ(b.printPage().Text2[1]->text(), "20");
 }
 
+TEST(SettingsFile, ALoneLfStaysInsideItsLineAndIsWrittenBack)
+{
+    // Only CR LF or a lone CR ends a line; a lone LF is part of the text of
+    // a single-line box and goes back into the file unchanged.
+    FormFixture f;
+    // A file as a second exit writes it: the sample texts then already end
+    // in a line break, so reading and writing leave every line as it is.
+    f.start();
+    f.stop();
+    f.start();
+    f.stop();
+    QStringList lines = linesOf(f.readIni());
+    const int firstGroup = 17;
+    struct Case {
+        int line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {15, "/tmp/出力\n先/"},       // HTML output folder
+        {16, "見本\n"},               // HTML file name, LF at its end
+        {firstGroup, "\nあ\nい"},    // list sample string of class 1
+        {static_cast<int>(lines.size()) - 3, "1\n5"}, // the right margin, in the last pairs
+    };
+    for (const Case& c : cases)
+        lines[c.line] = QString::fromUtf8(c.text);
+    f.writeIni(fileOf(lines));
+    f.dialogs.clear();
+    Form1& form = f.start();
+    EXPECT_TRUE(f.dialogs.messages().empty());
+    EXPECT_EQ(form.htmlPage().Text3->text(), QString::fromUtf8(cases[0].text));
+    EXPECT_EQ(form.htmlPage().Text5->text(), QString::fromUtf8(cases[1].text));
+    EXPECT_EQ(form.listView().Text4[1]->text(), QString::fromUtf8(cases[2].text));
+    EXPECT_EQ(form.printPage().Text2[2]->text(), QString::fromUtf8(cases[3].text));
+    f.stop();
+    const QStringList written = linesOf(f.readIni());
+    ASSERT_EQ(written.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(written[i].toStdString(), lines[i].toStdString()) << "line " << i + 1;
+}
+
 TEST(SettingsFile, CharactersOutsideCp932SurviveAsReferences)
 {
     FormFixture f;
