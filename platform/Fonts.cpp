@@ -1,6 +1,8 @@
 #include "platform/Fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <array>
 #include <memory>
@@ -64,6 +66,44 @@ using ObjectSetPtr = std::unique_ptr<FcObjectSet, FcObjectSetDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
 using LangSetPtr = std::unique_ptr<FcLangSet, FcLangSetDeleter>;
 
+// FreeType, opened only when a file has to be looked into.
+class FreeTypeLibrary {
+public:
+    ~FreeTypeLibrary()
+    {
+        if (lib_)
+            FT_Done_FreeType(lib_);
+    }
+    FT_Library get()
+    {
+        if (!lib_ && FT_Init_FreeType(&lib_) != 0)
+            lib_ = nullptr;
+        return lib_;
+    }
+
+private:
+    FT_Library lib_ = nullptr;
+};
+
+// A PostScript font with its own built-in encoding instead of the standard
+// one: the PostScript form of a symbol font (fontconfig flags only the
+// TrueType symbol map).
+bool hasFontSpecificEncoding(FreeTypeLibrary& freeType, const FcChar8* file, int index)
+{
+    FT_Library lib = freeType.get();
+    FT_Face face = nullptr;
+    if (!lib || FT_New_Face(lib, reinterpret_cast<const char*>(file), index, &face) != 0)
+        return false;
+    bool found = false;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        const FT_Encoding e = face->charmaps[i]->encoding;
+        if (e == FT_ENCODING_ADOBE_CUSTOM || e == FT_ENCODING_MS_SYMBOL)
+            found = true;
+    }
+    FT_Done_Face(face);
+    return found;
+}
+
 QString fcString(const FcChar8* s)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(s));
@@ -91,6 +131,24 @@ QString primaryNameOfFile(const FcChar8* file, int index)
         && FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
         return fcString(family);
     return {};
+}
+
+// A TrueType or OpenType file with the Microsoft symbol map (fontconfig's
+// symbol flag), or a Type 1 file with a font-specific encoding.
+bool isSymbolEncoded(FcPattern* font, FreeTypeLibrary& freeType)
+{
+    FcBool symbol = FcFalse;
+    if (FcPatternGetBool(font, FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol)
+        return true;
+    FcChar8* format = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch
+        || qstrcmp(reinterpret_cast<const char*>(format), "Type 1") != 0
+        || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+        return false;
+    int index = 0;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return hasFontSpecificEncoding(freeType, file, index);
 }
 
 } // namespace
@@ -121,15 +179,20 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         RuleMask rules = 0;
         bool anyLanguage = false;
         QStringList otherNames;
+        // One of its files carries a symbol encoding: the whole family is a
+        // symbol font, whatever languages its other files claim.
+        bool symbol = false;
     };
 
     std::vector<Family> families;
     QHash<QString, size_t> byPrimary;
 
     PatternPtr all(FcPatternCreate());
-    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, nullptr));
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_SYMBOL,
+                                          FC_FONTFORMAT, nullptr));
     FontSetPtr set(FcFontList(nullptr, all.get(), objects.get()));
     const LangSetPtr noLanguage(FcLangSetCreate());
+    FreeTypeLibrary freeType;
 
     for (int f = 0; set && f < set->nfont; ++f) {
         FcPattern* font = set->fonts[f];
@@ -144,7 +207,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         if (found == byPrimary.constEnd()) {
             at = families.size();
             byPrimary.insert(primary, at);
-            families.push_back(Family{primary, {}, 0, false, {}});
+            families.push_back(Family{primary, {}, 0, false, {}, false});
         } else {
             at = *found;
         }
@@ -160,6 +223,9 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
             else if (i > 0)
                 family.otherNames.append(fcString(name));
         }
+
+        if (!family.symbol)
+            family.symbol = isSymbolEncoded(font, freeType);
 
         FcLangSet* langs = nullptr;
         if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs) {
@@ -181,7 +247,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         FontFamilyInfo info;
         info.faceName = family.japaneseName.isEmpty() ? family.primary : family.japaneseName;
         info.primaryFamily = family.primary;
-        info.charSet = charSetFromMask(family.rules, family.anyLanguage);
+        info.charSet = family.symbol ? kSymbolCharSet : charSetFromMask(family.rules, family.anyLanguage);
         // Two families with the same Japanese name: the first one keeps it.
         if (!primaryByFace_.contains(info.faceName))
             primaryByFace_.insert(info.faceName, info.primaryFamily);

@@ -15,7 +15,7 @@ done
 pkgs=(
   g++ cmake ninja-build pkg-config ccache libgtest-dev xvfb xauth
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libfontconfig-dev libicu-dev
+  libfontconfig-dev libfreetype-dev libicu-dev
   libgl-dev
 )
 # The window needs a Japanese interface font.
@@ -24,6 +24,9 @@ if [ "$want_test" = 1 ]; then
   pkgs+=(
     # The fixed test font set (reached through tests/fixtures/fonts.conf only).
     fonts-ipafont-mincho fonts-dejavu-core fonts-opensymbol fonts-thai-tlwg fonts-unfonts-core
+    # Symbol faces: Type 1 files with their own encoding, and a generated
+    # TrueType face with the Microsoft symbol map.
+    fonts-urw-base35 python3-fonttools
     # Real output checks: PDF text and fonts, the HTML pages in a real browser.
     poppler-utils chromium
     xvfb xauth imagemagick
@@ -32,7 +35,7 @@ fi
 if [ "$want_bench" = 1 ]; then
   pkgs+=(
     fonts-noto-cjk fonts-noto-core fonts-vlgothic fonts-takao-gothic
-    fonts-liberation2 fonts-urw-base35 python3-fonttools hyperfine time
+    fonts-liberation2 hyperfine time
   )
 fi
 

@@ -1,7 +1,12 @@
 #include "platform/Fonts.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QTemporaryDir>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,6 +162,66 @@ TEST_F(FontSystemTest, MadeFontsCarryStylesAndMergingChoice)
     // With merging on, a Western face still shows Japanese through fallback.
     QFont merged = fonts.makeFont("DejaVu Sans", false, false, false, false, false);
     EXPECT_TRUE(QFontMetrics(merged).inFontUcs4(0x3042));
+}
+
+// Families enumerated from a font folder of their own, through a fontconfig
+// configuration that is current only while they are read.
+std::vector<FontFamilyInfo> familiesOfFolder(const QStringList& files)
+{
+    QTemporaryDir dir;
+    for (const QString& f : files)
+        EXPECT_TRUE(QFile::link(f, dir.filePath(QFileInfo(f).fileName()))) << f.toStdString();
+    const QString conf = dir.filePath("fonts.conf");
+    QFile out(conf);
+    out.open(QIODevice::WriteOnly);
+    out.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir><cachedir>%1/cache</cachedir>"
+                             "</fontconfig>\n")
+                  .arg(dir.path())
+                  .toUtf8());
+    out.close();
+    FcConfig* config = FcConfigCreate();
+    EXPECT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(conf.toUtf8().constData()), FcTrue));
+    EXPECT_TRUE(FcConfigBuildFonts(config));
+    FcConfig* previous = FcConfigReference(nullptr);
+    FcConfigSetCurrent(config);
+    FontSystem fonts;
+    std::vector<FontFamilyInfo> families = fonts.enumerateFamilies();
+    FcConfigSetCurrent(previous);
+    FcConfigDestroy(previous);
+    FcConfigDestroy(config);
+    return families;
+}
+
+TEST(FontSystemSymbols, SymbolEncodedFamiliesAreCharacterSet2)
+{
+    // Each symbol family has one file that claims English: the probe's bold
+    // file and the OpenType files of the two URW faces. A family is a symbol
+    // font when any of its files carries a symbol encoding: the Microsoft
+    // symbol map (the probe's regular file) or the font-specific encoding of
+    // a Type 1 file (the URW faces).
+    const QString probe = QStringLiteral(TYPORAN_SYMBOL_FONTS);
+    const QStringList files = {
+        probe + "/TyporanSymbolProbe-Regular.ttf",
+        probe + "/TyporanSymbolProbe-Bold.ttf",
+        "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
+        "/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1",
+        "/usr/share/fonts/opentype/urw-base35/D050000L.otf",
+        "/usr/share/fonts/type1/urw-base35/D050000L.t1",
+        // Text faces in both forms stay Western.
+        "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+        "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    };
+    using Row = std::pair<QString, int>;
+    std::vector<Row> got;
+    for (const FontFamilyInfo& f : familiesOfFolder(files))
+        got.emplace_back(f.faceName, f.charSet);
+    std::sort(got.begin(), got.end());
+    const std::vector<Row> expected{
+        {"D050000L", 2}, {"DejaVu Sans", 0}, {"Nimbus Sans", 0}, {"Standard Symbols PS", 2},
+        {"Typoran Symbol Probe", 2},
+    };
+    EXPECT_EQ(got, expected);
 }
 
 TEST(FontTable, CountsLiveFontsAndIgnoresUnknownIds)
