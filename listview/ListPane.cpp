@@ -92,7 +92,7 @@ void ListPane::paintEvent(QPaintEvent* event)
     const QRect inner = contentsRect();
     p.setClipRegion(event->region());
     if (image.isNull())
-        p.fillRect(inner, QApplication::palette().color(QPalette::Window));
+        p.fillRect(inner, QApplication::palette().color(QPalette::Active, QPalette::Base));
     else
         p.drawImage(inner.topLeft(), image);
     p.setClipping(false);

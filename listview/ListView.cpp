@@ -311,7 +311,7 @@ void ListView::ensureImage()
         pane_->image = QImage();
     } else {
         pane_->image = QImage(size, QImage::Format_RGB32);
-        pane_->image.fill(systemColour(QPalette::Window));
+        pane_->image.fill(systemColour(QPalette::Base));
     }
     framed_.clear();
     imageRenewed_ = true;
@@ -426,7 +426,7 @@ void ListView::drawRowBody(QPainter& p, int e, int k, const QFont* font)
     const int bottom = rowBoundary(k + 1);
     const bool selected = catalogue_.list().isSelected(e);
     p.fillRect(QRect(0, top, drawWidth(), bottom - top),
-               systemColour(selected ? QPalette::Highlight : QPalette::Window));
+               systemColour(selected ? QPalette::Highlight : QPalette::Base));
     if (!font)
         return;
     p.setPen(systemColour(selected ? QPalette::HighlightedText : QPalette::ButtonText));
@@ -456,7 +456,7 @@ void ListView::PaintList()
     // A slot without a font leaves the font of the row before it selected.
     const QFont base = pane_->font();
     const QFont* font = &base;
-    const QColor window = systemColour(QPalette::Window);
+    const QColor background = systemColour(QPalette::Base);
     int framedRow = -1;
 
     {
@@ -470,7 +470,7 @@ void ListView::PaintList()
                 break;
             const int e = top + k;
             if (e > count - 1) {
-                p.fillRect(QRect(0, rowTop, W, H - rowTop), window);
+                p.fillRect(QRect(0, rowTop, W, H - rowTop), background);
                 break;
             }
             const int cls = catalogue_.classOf(e);

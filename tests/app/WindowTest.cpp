@@ -181,3 +181,25 @@ TEST(Window, OpensAtTheDefaultPlaceWhenNothingPlacedIt)
         expected = QRectF(0, 0, 10005, 7830);
     EXPECT_EQ(form.normalRectTwips(), expected);
 }
+
+TEST(Window, ListAndPreviewShareTheSystemWindowColour)
+{
+    // The list's unselected rows and the space below its last row are filled
+    // with the same colour as the preview pane, not with the widget grey.
+    FormFixture f;
+    Form1& form = f.startShown();
+    QApplication::processEvents();
+    QWidget* list = form.listView().Picture1;
+    QWidget* preview = form.preview().Picture2;
+    const QImage listImage = list->grab().toImage();
+    const QImage previewImage = preview->grab().toImage();
+    const QRgb previewColour = previewImage.pixel(previewImage.width() / 2, previewImage.height() - 4);
+    const QRgb base = QApplication::palette().color(QPalette::Active, QPalette::Base).rgb();
+    EXPECT_EQ(previewColour, base);
+    ASSERT_NE(base, QApplication::palette().color(QPalette::Active, QPalette::Window).rgb());
+    // Right of any row text, left of the scroll bars: the first row (not
+    // selected) and the bottom, below the short test catalogue.
+    const int x = listImage.width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 30;
+    EXPECT_EQ(listImage.pixel(x, 8), base);
+    EXPECT_EQ(listImage.pixel(x, listImage.height() - 6), base);
+}

@@ -83,7 +83,7 @@ TEST_F(ListMouse, DragFromASelectedEntryDeselects)
     m.release();
     EXPECT_EQ(h.selected(), std::set<int>{5});
     for (int k = 1; k <= 4; ++k)
-        EXPECT_EQ(h.rowColour(k), colourOf(QPalette::Window)) << k;
+        EXPECT_EQ(h.rowColour(k), colourOf(QPalette::Base)) << k;
     expectCountsMatchFlags(h);
 }
 

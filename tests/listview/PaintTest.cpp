@@ -16,7 +16,7 @@ QImage expectedRow(Harness& h, int k, const QFont& font, const QString& text, bo
     const int top = h.B(k);
     const int height = h.B(k + 1) - top;
     QImage row(h.W(), height, QImage::Format_RGB32);
-    row.fill(colourOf(selected ? QPalette::Highlight : QPalette::Window));
+    row.fill(colourOf(selected ? QPalette::Highlight : QPalette::Base));
     QPainter p(&row);
     p.setFont(font);
     p.setPen(QColor(colourOf(selected ? QPalette::HighlightedText : QPalette::ButtonText)));
@@ -93,7 +93,7 @@ TEST(ListPainting, BackgroundFollowsTheSelectedFlag)
     EXPECT_EQ(h.summaries, summaries + 1) << "every repaint refreshes the summary";
     for (int k = 0; k <= 5; ++k) {
         const bool selected = h.catalogue.list().isSelected(k);
-        EXPECT_EQ(h.rowColour(k), colourOf(selected ? QPalette::Highlight : QPalette::Window)) << "row " << k;
+        EXPECT_EQ(h.rowColour(k), colourOf(selected ? QPalette::Highlight : QPalette::Base)) << "row " << k;
     }
 }
 
@@ -142,7 +142,7 @@ TEST(ListPainting, AShortListEndsInTheWindowColourAndNothingIsDrawnUnderTheBars)
     for (int e = 0; e < 8; ++e)
         h.catalogue.setSelected(e, true);
     v.PaintList();
-    const QRgb window = colourOf(QPalette::Window);
+    const QRgb window = colourOf(QPalette::Base);
     for (int y = h.B(8); y < h.image().height(); ++y)
         for (int x = 0; x < h.image().width(); x += 5)
             ASSERT_EQ(h.image().pixel(x, y), window) << x << "," << y;
@@ -160,7 +160,7 @@ TEST(ListPainting, LongTextStopsShortOfTheScrollBars)
     v.Text4[1]->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     h.select({0});
     v.DrawRow(0);
-    const QRgb window = colourOf(QPalette::Window);
+    const QRgb window = colourOf(QPalette::Base);
     int ink = 0;
     for (int y = 0; y < h.image().height(); ++y) {
         for (int x = h.W(); x < h.image().width(); ++x)
@@ -230,7 +230,7 @@ TEST(CursorFrame, SpaceOnASelectedFramedRowKeepsTheFrame)
     EXPECT_EQ(h.rowColour(1), colourOf(QPalette::Highlight));
     EXPECT_EQ(h.frameAt(1), Harness::Frame::Dotted);
     v.Picture1_KeyDown(32, 0);
-    EXPECT_EQ(h.rowColour(1), colourOf(QPalette::Window));
+    EXPECT_EQ(h.rowColour(1), colourOf(QPalette::Base));
     EXPECT_EQ(h.framedRows(), std::vector<int>{1});
 }
 

@@ -253,7 +253,7 @@ TEST(RowFonts, EmptyCatalogueLaysOutAndDrawsNothing)
     EXPECT_EQ(h.image(), before);
     for (int y = 0; y < h.image().height(); y += 3)
         for (int x = 0; x < h.image().width(); x += 3)
-            ASSERT_EQ(h.image().pixel(x, y), colourOf(QPalette::Window));
+            ASSERT_EQ(h.image().pixel(x, y), colourOf(QPalette::Base));
     EXPECT_EQ(h.cursor(), -1);
     EXPECT_EQ(v.Sc3->value(), 2);
     EXPECT_EQ(v.Sc1->maximum(), 50) << "no layout happened";
