@@ -517,10 +517,13 @@ void ListView::DrawRow(int e)
     const int cls = catalogue_.classOf(e);
     const int prev = e > 0 ? catalogue_.classOf(e - 1) : cls;
     const int next = e < count - 1 ? catalogue_.classOf(e + 1) : cls;
-    if (cls == prev && cls != next) {
+    // The fill covered the boundary below; a class of one entry has a
+    // boundary above as well, so both are drawn again.
+    if (cls != next) {
         QPainter p(&pane_->image);
         drawSeparator(p, rowBoundary(k + 1));
-    } else if (cls != prev) {
+    }
+    if (cls != prev) {
         // This separator lies in the row above: keep that row's frame intact.
         const bool aboveFramed = std::find(framed_.begin(), framed_.end(), e - 1) != framed_.end();
         if (aboveFramed)

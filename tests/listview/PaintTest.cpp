@@ -234,46 +234,68 @@ TEST(CursorFrame, SpaceOnASelectedFramedRowKeepsTheFrame)
     EXPECT_EQ(h.framedRows(), std::vector<int>{1});
 }
 
+// Every installed face in the classes given: a class of one entry between
+// two larger ones has a boundary on both sides of its only row.
+std::vector<std::pair<QString, int>> facesInClasses(std::initializer_list<std::pair<int, int>> classes)
+{
+    std::vector<std::pair<QString, int>> reports;
+    const auto faces = installedFaces();
+    for (const auto& [charSet, count] : classes)
+        for (int i = 0; i < count && i < static_cast<int>(faces.size()); ++i)
+            reports.emplace_back(faces[static_cast<size_t>(i)].first, charSet);
+    return reports;
+}
+
 // After any mix of moves, clicks, toggles and scrolls the image holds one
-// frame, on the cursor's row, and looks exactly like a fresh repaint.
+// frame, on the cursor's row, and looks exactly like a fresh repaint: with
+// classes of many entries, with a one-entry class in the middle, and with
+// one-entry classes first and last.
 TEST(CursorFrame, ExactlyOneFrameAfterAnySequence)
 {
-    Harness h(facesInEveryClass(), Harness::heightForRows(6));
-    ListView& v = h.v();
-    // Short Latin strings stay inside their rows in every test face, so an
-    // incremental picture can be compared with a full repaint pixel for pixel.
-    v.Text4[1]->setText("Ab");
-    v.Text4[2]->setText("Cd");
-    v.Text4[3]->setText("Ef");
-    std::mt19937 rng(7);
-    const int keys[] = {37, 38, 39, 40, 33, 34, 35, 36, 13, 32, 68, 73};
-    for (int step = 0; step < 600; ++step) {
-        const int op = static_cast<int>(rng() % 10);
-        if (op < 5) {
-            const int shift = rng() % 4 == 0 ? 1 : (rng() % 6 == 0 ? 2 : 0);
-            v.Picture1_KeyDown(keys[rng() % std::size(keys)], shift);
-            if (rng() % 3 == 0)
-                v.Picture1_KeyUp(16, 0);
-        } else if (op < 8) {
-            const int button = rng() % 3 == 0 ? 2 : 1;
-            const double y = (rng() % 3150);
-            v.Picture1_MouseDown(button, rng() % 4 == 0 ? 1 : 0, y);
-            if (rng() % 2)
-                v.Picture1_MouseMove(button, 0, (rng() % 3150));
-            v.Picture1_MouseUp(button, 0, y);
-        } else if (op == 8) {
-            v.Sc1->setValue(static_cast<int>(rng() % (v.Sc1->maximum() + 1)));
-        } else {
-            v.Sc3->setValue(rng() % 2 ? 1 : 3);
+    const std::vector<std::pair<QString, int>> catalogues[] = {
+        facesInEveryClass(),
+        facesInClasses({{128, 8}, {0, 1}, {2, 8}}),
+        facesInClasses({{128, 1}, {0, 8}, {2, 1}}),
+    };
+    for (const auto& reports : catalogues) {
+        SCOPED_TRACE(reports.size());
+        Harness h(reports, Harness::heightForRows(6));
+        ListView& v = h.v();
+        // Short Latin strings stay inside their rows in every test face, so an
+        // incremental picture can be compared with a full repaint pixel for pixel.
+        v.Text4[1]->setText("Ab");
+        v.Text4[2]->setText("Cd");
+        v.Text4[3]->setText("Ef");
+        std::mt19937 rng(7);
+        const int keys[] = {37, 38, 39, 40, 33, 34, 35, 36, 13, 32, 68, 73};
+        for (int step = 0; step < 600; ++step) {
+            const int op = static_cast<int>(rng() % 10);
+            if (op < 5) {
+                const int shift = rng() % 4 == 0 ? 1 : (rng() % 6 == 0 ? 2 : 0);
+                v.Picture1_KeyDown(keys[rng() % std::size(keys)], shift);
+                if (rng() % 3 == 0)
+                    v.Picture1_KeyUp(16, 0);
+            } else if (op < 8) {
+                const int button = rng() % 3 == 0 ? 2 : 1;
+                const double y = (rng() % 3150);
+                v.Picture1_MouseDown(button, rng() % 4 == 0 ? 1 : 0, y);
+                if (rng() % 2)
+                    v.Picture1_MouseMove(button, 0, (rng() % 3150));
+                v.Picture1_MouseUp(button, 0, y);
+            } else if (op == 8) {
+                v.Sc1->setValue(static_cast<int>(rng() % (v.Sc1->maximum() + 1)));
+            } else {
+                v.Sc3->setValue(rng() % 2 ? 1 : 3);
+            }
+            const int c = h.cursor();
+            std::vector<int> expected;
+            if (c >= h.top() && c - h.top() < h.rowsInImage() && c - h.top() <= v.VisibleRows)
+                expected.push_back(c - h.top());
+            ASSERT_EQ(h.framedRows(), expected) << "step " << step << " cursor " << c << " top " << h.top();
+            const QImage incremental = h.image();
+            v.PaintList();
+            ASSERT_TRUE(incremental == h.image()) << "step " << step;
         }
-        const int c = h.cursor();
-        std::vector<int> expected;
-        if (c >= h.top() && c - h.top() < h.rowsInImage() && c - h.top() <= v.VisibleRows)
-            expected.push_back(c - h.top());
-        ASSERT_EQ(h.framedRows(), expected) << "step " << step << " cursor " << c << " top " << h.top();
-        const QImage incremental = h.image();
-        v.PaintList();
-        ASSERT_TRUE(incremental == h.image()) << "step " << step;
     }
 }
 
