@@ -174,6 +174,7 @@ void Preview::setPreviewSize(int points)
     PreviewSize = points;
     applyFontSize();
     Label13->setText(QString::number(PreviewSize) + QStringLiteral(" point"));
+    placeSizeLabel();
 }
 
 void Preview::applyFontSize()
@@ -223,9 +224,22 @@ QRect Preview::innerRectPx(double left, double top, double width, double height)
 void Preview::placeLabels(double label4WidthTwips, double label4HeightTwips)
 {
     Label4->setGeometry(innerRectPx(kTextLeft, kTextTop, label4WidthTwips, label4HeightTwips));
-    Label13->setGeometry(
-        innerRectPx(innerWidthTwips() - kSizeRightGap, kSizeTop, kSizeWidth, kSizeHeight));
+    placeSizeLabel();
     Label3->move(innerRectPx(kNameLeft, kNameTop, 0, 0).topLeft());
+}
+
+// The size label keeps its right edge and top; an interface font too wide or
+// too tall for its box ("200 point") widens it to the left and makes it
+// taller, rather than cutting the text.
+void Preview::placeSizeLabel()
+{
+    QRect r = innerRectPx(innerWidthTwips() - kSizeRightGap, kSizeTop, kSizeWidth, kSizeHeight);
+    const QFontMetrics fm = Label13->fontMetrics();
+    const int width = fm.horizontalAdvance(Label13->text()) + 1;
+    if (width > r.width())
+        r.setLeft(r.right() + 1 - width);
+    r.setHeight(std::max(r.height(), fm.height()));
+    Label13->setGeometry(r);
 }
 
 void Preview::placeNormal(double w, double h)

@@ -70,6 +70,7 @@ private:
     void leaveFullWindow();
     void placeNormal(double clientWidthTwips, double clientHeightTwips);
     // Places Label4 and Label13 for the current size of Picture2.
+    void placeSizeLabel();
     void placeLabels(double label4WidthTwips, double label4HeightTwips);
     double innerWidthTwips() const;
     double innerHeightTwips() const;

@@ -364,7 +364,9 @@ TEST_F(PreviewTest, HoldingTheMouseBlowsThePaneUpOverTheWholeWindow)
         EXPECT_EQ(pane->lineWidth(), 1);
         const int innerW = pane->contentsRect().width() * 15, innerH = pane->contentsRect().height() * 15;
         EXPECT_EQ(innerTwips(preview->Label4), QRect(120, 360, 4335, innerH - 420));
-        EXPECT_EQ(innerTwips(preview->Label13), QRect(innerW - 915, 60, 735, 255));
+        // The design's box, taller only where the interface font needs it.
+        const int labelH = std::max(255, preview->Label13->fontMetrics().height() * 15);
+        EXPECT_EQ(innerTwips(preview->Label13), QRect(innerW - 915, 60, 735, labelH));
         EXPECT_EQ(innerTwips(preview->Label3).topLeft(), QPoint(120, 60));
     };
 
@@ -397,6 +399,35 @@ TEST_F(PreviewTest, HoldingTheMouseBlowsThePaneUpOverTheWholeWindow)
             expectNormal(c);
         }
     }
+}
+
+TEST_F(PreviewTest, SizeLabelShowsEverySizeWholeAndRightAligned)
+{
+    // The interface fonts the program meets: the test set's default and the
+    // Japanese interface font, at the size the program sets.
+    const QFont fonts[] = {QApplication::font(), QFont(QStringLiteral("IPAGothic"), 9)};
+    const QPoint origin = preview->Picture2->contentsRect().topLeft();
+    const int innerW = preview->Picture2->contentsRect().width() * 15;
+    // The box of the design: its right edge stays put.
+    const int right = origin.x() + (innerW - 915 + 735) / 15 - 1;
+    for (const QFont& font : fonts) {
+        SCOPED_TRACE(font.family().toStdString());
+        preview->Label13->setFont(font);
+        for (int size = 10; size <= 200; ++size) {
+            SCOPED_TRACE(size);
+            preview->setPreviewSize(size);
+            const QLabel* label = preview->Label13;
+            const QFontMetrics fm = label->fontMetrics();
+            EXPECT_EQ(label->text(), QString::number(size) + " point");
+            EXPECT_LE(fm.horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_LE(fm.height(), label->contentsRect().height());
+            EXPECT_EQ(label->geometry().right(), right);
+            EXPECT_EQ(label->geometry().top(), origin.y() + 60 / 15);
+            EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+            EXPECT_TRUE(preview->Picture2->contentsRect().contains(label->geometry()));
+        }
+    }
+    preview->Label13->setFont(QApplication::font());
 }
 
 TEST_F(PreviewTest, ClickingTheSizeLabelAsksForASizeWithoutBlowingUp)
