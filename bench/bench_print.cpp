@@ -92,6 +92,7 @@ private:
         void setFont(const QFont& f) override { ops_.push_back(SetFont{f}); real_->setFont(f); }
         void setPosition(double x, double y) override { x_ = x; y_ = y; real_->setPosition(x, y); }
         double textWidth(const QString& t) override { return real_->textWidth(t); }
+        double lineHeight() override { return real_->lineHeight(); }
         void printText(const QString& t) override { ops_.push_back(Text{x_, y_, t}); real_->printText(t); }
         void box(double x1, double y1, double x2, double y2, const QColor& c) override
         {

@@ -138,6 +138,13 @@ public:
         return width;
     }
 
+    double lineHeight() override
+    {
+        requireActive();
+        const QFontMetricsF m = metrics();
+        return (m.ascent() + m.descent()) / pixelsPerMm_;
+    }
+
     void printText(const QString& text) override
     {
         requireActive();

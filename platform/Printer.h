@@ -35,6 +35,9 @@ public:
     virtual void setFont(const QFont& font) = 0;
     virtual void setPosition(double xMm, double yMm) = 0;
     virtual double textWidth(const QString& text) = 0; // millimetres
+    // How far a line of the current font reaches below its position (ascent
+    // and descent), millimetres.
+    virtual double lineHeight() = 0;
     // Draws with the text's top left corner at the current position.
     virtual void printText(const QString& text) = 0;
     // A filled rule between two corners.

@@ -63,6 +63,25 @@ Cut cutToWidth(QString& text, double room, const std::function<double(const QStr
 }
 
 const QString kNarrowColumn = QStringLiteral("段の幅が狭すぎて、文字を印刷できません。");
+const QString kDots = QStringLiteral("...");
+
+// Room kept between the two texts of a header or footer line.
+constexpr double kSideGap = 2;
+
+// Cuts text to room, marking a cut with "..."; empty when not even the mark
+// fits.
+void cutWithDots(QString& text, double room, const std::function<double(const QString&)>& width)
+{
+    if (width(text) <= room)
+        return;
+    const double rest = room - width(kDots);
+    if (rest < 0) {
+        text.clear();
+        return;
+    }
+    cutToWidth(text, rest, width);
+    text += kDots;
+}
 
 } // namespace
 
@@ -100,7 +119,10 @@ int PrintJob::columnWidth() const
 
 double PrintJob::limit() const
 {
-    return p_.output->geometry.PageHeight - set_.B - 6;
+    // The top of the footer rule, in the same printable-area millimetres as
+    // the pen: nothing of a block may reach below it.
+    const PageGeometry& g = p_.output->geometry;
+    return g.PageHeight - set_.B - g.UnprintableTop - 6;
 }
 
 QStringList PrintJob::layoutProblem() const
@@ -129,7 +151,7 @@ QStringList PrintJob::layoutProblem() const
     }
     const double top = roundHalfEven(s.T - g.UnprintableTop);
     const double firstLine = top + 10 + 5;
-    const double bottom = g.PageHeight - s.B - 6;
+    const double bottom = g.PageHeight - s.B - g.UnprintableTop - 6;
     if (firstLine >= bottom) {
         return {QStringLiteral("余白の設定に誤りがあります！"),
                 QStringLiteral("上下の余白が大きすぎて、フォントを印刷する場所がありません。"),
@@ -271,7 +293,7 @@ void PrintJob::runJob()
                 const int sampleClass = p_.texts->sampleClass(cat.classOf(selected[next]));
                 const auto m = static_cast<double>(lines_[static_cast<size_t>(sampleClass)].size());
                 const double need = y + set_.u * m * set_.s * 0.4 + 6;
-                if (need > g.PageHeight - set_.B - 6) {
+                if (need > limit()) {
                     if (c < set_.k) {
                         ++c;
                         y = y0 + 10;
@@ -309,12 +331,9 @@ void PrintJob::PrintPageHeader()
     const PrintPage* page = p_.output->controls().print;
     surface_->setTextColor(QColor(0, 0, 0));
     SetCaptionFont();
-    surface_->setPosition(x0 + 2, y0);
-    surface_->printText(caption() + QStringLiteral("　[ ") + page->Combo1->text() + page->Combo7->text() +
-                        QStringLiteral(" ] "));
-    const QString date = QStringLiteral("作成日 : ") + QDate::currentDate().toString(QStringLiteral("yyyy/M/d"));
-    surface_->setPosition(xr - 2 - surface_->textWidth(date), y0);
-    surface_->printText(date);
+    PrintSideBySide(caption() + QStringLiteral("　[ ") + page->Combo1->text() + page->Combo7->text() +
+                        QStringLiteral(" ] "),
+                    QStringLiteral("作成日 : ") + QDate::currentDate().toString(QStringLiteral("yyyy/M/d")), y0);
     surface_->box(x0, y0 + 5, xr, y0 + 6, QColor(0, 0, 0));
     y = y0 + 10;
     c = 1;
@@ -331,11 +350,27 @@ void PrintJob::PrintPageFooter()
     SetCaptionFont();
     const QLabel* summary = p_.output->Label1;
     const bool wide = g.PageWidth - set_.L - set_.R > 150;
-    surface_->setPosition(x0 + 2, foot - 4);
-    surface_->printText(QStringLiteral("出力フォント数 ") + (wide ? summary->toolTip() : summary->text()));
-    const QString pageText = QString::number(surface_->pageNumber()) + QStringLiteral(" ページ");
-    surface_->setPosition(xr - 2 - surface_->textWidth(pageText), foot - 4);
-    surface_->printText(pageText);
+    PrintSideBySide(QStringLiteral("出力フォント数 ") + (wide ? summary->toolTip() : summary->text()),
+                    QString::number(surface_->pageNumber()) + QStringLiteral(" ページ"), foot - 4);
+}
+
+void PrintJob::PrintSideBySide(QString left, QString right, double top)
+{
+    // On a narrow sheet the right text keeps its place and the left one is
+    // cut short rather than printed over it.
+    const auto measure = [this](const QString& t) { return surface_->textWidth(t); };
+    const double room = xr - 2 - (x0 + 2);
+    cutWithDots(right, room, measure);
+    const double rightWidth = right.isEmpty() ? 0 : surface_->textWidth(right);
+    if (!right.isEmpty()) {
+        surface_->setPosition(xr - 2 - rightWidth, top);
+        surface_->printText(right);
+    }
+    cutWithDots(left, room - rightWidth - (right.isEmpty() ? 0 : kSideGap), measure);
+    if (!left.isEmpty()) {
+        surface_->setPosition(x0 + 2, top);
+        surface_->printText(left);
+    }
 }
 
 void PrintJob::PrintFontBlock(int index, int n)
@@ -369,10 +404,12 @@ void PrintJob::PrintFontBlock(int index, int n)
     surface_->setTextColor(p_.textColor ? p_.textColor() : QColor(0, 0, 0));
 
     const QStringList& lines = lines_[static_cast<size_t>(p_.texts->sampleClass(entry.classOf()))];
-    const double bottom = limit();
+    // A line is printed only when all of it stays above the footer rule; at
+    // a large size one that starts above the rule may still reach across it.
+    const double lowestTop = limit() - (lines.isEmpty() ? 0 : surface_->lineHeight());
     for (const QString& line : lines) {
         surface_->setPosition(xc + 3, y);
-        if (bottom > y) {
+        if (y <= lowestTop) {
             QString t = line;
             try {
                 if (cutToWidth(t, w - 5, measure) == Cut::Impossible)

@@ -61,6 +61,9 @@ public:
     void PrintPageHeader();
     void PrintPageFooter();
     void SetCaptionFont();
+    // A header or footer line: left at the left edge, right aligned to the
+    // right end, both in the current font, top at the given height.
+    void PrintSideBySide(QString left, QString right, double top);
     void PrintFontBlock(int index, int n);
 
     // The message lines that refuse the current settings on the measured

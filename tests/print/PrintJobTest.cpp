@@ -152,6 +152,7 @@ private:
                 throw PlatformError(QStringLiteral("オーバーフローしました。"), 6);
             return real_->textWidth(text);
         }
+        double lineHeight() override { return real_->lineHeight(); }
         void printText(const QString& text) override { real_->printText(text); }
         void box(double x1, double y1, double x2, double y2, const QColor& color) override
         {
@@ -397,35 +398,213 @@ TEST_F(PrintJobTest, SampleSizeAndLineStepFollowTheUnit)
     }
 }
 
-TEST_F(PrintJobTest, LinesFromTheLimitOnAreSkipped)
+TEST_F(PrintJobTest, LinesThatWouldReachTheFooterRuleAreSkipped)
 {
-    start();
+    struct Case {
+        const char* size;
+        const char* unit;
+    };
+    // At 12 points a line is shorter than its step; at 40 points it is taller,
+    // so a line that starts above the rule would reach across it.
+    const Case cases[] = {{"12", "point"}, {"40", "point"}, {"12", "mm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + c.unit);
+        start();
+        QFile::remove(pdf);
+        form->printPage().Combo1->setText(c.size);
+        form->printPage().Combo7->setText(c.unit);
+        QStringList text;
+        for (int i = 1; i <= 80; ++i)
+            text << QStringLiteral("行%1").arg(i, 2, 10, QChar('0'));
+        setSampleText(1, text.join(kCrLf));
+        select({"IPAゴシック", "IPA明朝"});
+        print();
+
+        // Each tall block is the first on its sheet; the second goes to a new one.
+        ASSERT_EQ(pageCount(pdf), 2);
+        const double rule = 297 - 20 - 6; // top of the footer rule, sheet millimetres
+        const int step = int(std::floor((QString(c.unit) == "point" ? 1 : 3.514) * QString(c.size).toDouble() * 0.4));
+        for (int page = 1; page <= 2; ++page) {
+            const auto words = wordsOf(pdf, page);
+            std::optional<Word> last;
+            int lastNumber = 0;
+            for (const Word& w : words) {
+                if (w.text.startsWith(QStringLiteral("行"))) {
+                    last = w;
+                    lastNumber = w.text.mid(1).toInt();
+                }
+            }
+            ASSERT_TRUE(last) << page;
+            ASSERT_LT(lastNumber, 80);
+            // The last line printed stays above the rule; the next one,
+            // one step lower, would have crossed it.
+            EXPECT_LE(last->yMax, rule + 0.05) << page;
+            EXPECT_GT(last->yMax + step, rule) << page;
+            EXPECT_TRUE(pageLines(pdf, page).join('\n').contains(QStringLiteral("%1 ページ").arg(page)));
+        }
+    }
+}
+
+// Margins that a dialog may have left on the printer are no second margin:
+// the sheet's margins are the four boxes, and whatever the paper, nothing
+// printed crosses the header rule, the footer rule or the sheet's edge.
+TEST_F(PrintJobTest, NothingCrossesTheRulesOrTheSheetEdge)
+{
+    struct Paper {
+        const char* name;
+        QPageSize::PageSizeId id;
+        QPageLayout::Orientation orientation;
+    };
+    const Paper papers[] = {
+        {"A4 upright", QPageSize::A4, QPageLayout::Portrait},
+        {"A4 lying", QPageSize::A4, QPageLayout::Landscape},
+        {"A5 upright", QPageSize::A5, QPageLayout::Portrait},
+        {"A6 lying", QPageSize::A6, QPageLayout::Landscape},
+    };
+    const double dialogMargins[] = {0, 25};
+    struct Margins {
+        int L, T, R, B;
+    };
+    const Margins designMargins[] = {{10, 20, 10, 20}, {1, 1, 1, 1}, {25, 30, 20, 35}};
     QStringList text;
-    for (int i = 1; i <= 80; ++i)
-        text << QStringLiteral("行%1").arg(i, 2, 10, QChar('0'));
-    setSampleText(1, text.join(kCrLf));
-    select({"IPAゴシック", "IPA明朝"});
-    print();
+    for (int i = 1; i <= 6; ++i)
+        text << QStringLiteral("%1行目の見本 Sample").arg(i);
 
-    // Line j of a first block starts at y0 + 15 + 4 j and is printed only
-    // while that is above PageHeight - B - 6.
-    const PageGeometry& g = form->output().geometry;
-    const int y0 = 20 - g.UnprintableTop;
-    const int limit = g.PageHeight - 20 - 6;
     int printed = 0;
-    while (limit > y0 + 15 + 4 * printed)
-        ++printed;
-    ASSERT_GT(printed, 10);
-    ASSERT_LT(printed, 80);
+    for (const Paper& paperCase : papers) {
+        for (double dialogMargin : dialogMargins) {
+            for (const Margins& m : designMargins) {
+                const std::string name = std::string(paperCase.name) + ", dialog margins " +
+                                         std::to_string(int(dialogMargin)) + ", margins " + std::to_string(m.L) +
+                                         "/" + std::to_string(m.T) + "/" + std::to_string(m.R) + "/" +
+                                         std::to_string(m.B);
+                SCOPED_TRACE(name);
+                start();
+                QFile::remove(pdf);
+                paper = [&](QPrinter& p) {
+                    p.setPageSize(QPageSize(paperCase.id));
+                    p.setPageOrientation(paperCase.orientation);
+                    p.setPageMargins(QMarginsF(dialogMargin, dialogMargin, dialogMargin, dialogMargin),
+                                     QPageLayout::Millimeter);
+                };
+                setSampleText(1, text.join(kCrLf));
+                followJapanese();
+                form->printPage().Combo1->setText("24");
+                form->printPage().Combo6->setText("2");
+                setMargins(QString::number(m.L), QString::number(m.T), QString::number(m.R), QString::number(m.B));
+                select({"IPAゴシック", "IPA明朝", "DejaVu Sans", "UnDotum", "OpenSymbol"});
+                print();
+                if (!QFile::exists(pdf)) {
+                    // Only a sheet without room for a line may be refused.
+                    ASSERT_EQ(messages().size(), 2u);
+                    EXPECT_TRUE(messages()[1].text.contains(QStringLiteral("大きすぎて"))) << qPrintable(messages()[1].text);
+                    continue;
+                }
+                ++printed;
+                const QSizeF sheet = QPageSize(paperCase.id).size(QPageSize::Millimeter);
+                const double W = paperCase.orientation == QPageLayout::Portrait ? sheet.width() : sheet.height();
+                const double H = paperCase.orientation == QPageLayout::Portrait ? sheet.height() : sheet.width();
+                // The rules, sheet millimetres: a PDF page is printable to its edges.
+                const double headerTop = m.T + 5, headerBottom = m.T + 6;
+                const double footerTop = H - m.B - 6, footerBottom = H - m.B - 5;
+                constexpr double eps = 0.1;
+                const int pages = pageCount(pdf);
+                ASSERT_GE(pages, 1);
+                int body = 0;
+                for (int page = 1; page <= pages; ++page) {
+                    const auto words = wordsOf(pdf, page);
+                    std::vector<Word> header, footer;
+                    for (const Word& w : words) {
+                        const std::string where = w.text.toStdString() + " on page " + std::to_string(page);
+                        EXPECT_GE(w.xMin, -eps) << where;
+                        EXPECT_GE(w.yMin, -eps) << where;
+                        EXPECT_LE(w.xMax, W + eps) << where;
+                        EXPECT_LE(w.yMax, H + eps) << where;
+                        if (w.yMax <= headerTop + eps) {
+                            header.push_back(w);
+                        } else if (w.yMin >= footerBottom - eps) {
+                            footer.push_back(w);
+                        } else {
+                            ++body;
+                            EXPECT_GE(w.yMin, headerBottom - eps) << where;
+                            EXPECT_LE(w.yMax, footerTop + eps) << where;
+                        }
+                    }
+                    // Texts of one header or footer line never print over each other.
+                    for (const auto* line : {&header, &footer}) {
+                        std::vector<Word> sorted = *line;
+                        std::sort(sorted.begin(), sorted.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+                        for (size_t i = 1; i < sorted.size(); ++i)
+                            EXPECT_LE(sorted[i - 1].xMax, sorted[i].xMin + eps)
+                                << sorted[i - 1].text.toStdString() << " over " << sorted[i].text.toStdString();
+                    }
+                    EXPECT_FALSE(header.empty()) << page;
+                    EXPECT_FALSE(footer.empty()) << page;
+                }
+                EXPECT_GT(body, 0);
+            }
+        }
+    }
+    EXPECT_GE(printed, 20);
+}
 
-    // Each tall block is the first on its sheet; the second goes to a new one.
-    ASSERT_EQ(pageCount(pdf), 2);
-    for (int page = 1; page <= 2; ++page) {
-        const QString sheet = pageLines(pdf, page).join('\n');
-        EXPECT_TRUE(sheet.contains(QStringLiteral("No.%1 ").arg(page)));
-        EXPECT_TRUE(sheet.contains(QStringLiteral("行%1").arg(printed, 2, 10, QChar('0')))) << page;
-        EXPECT_FALSE(sheet.contains(QStringLiteral("行%1").arg(printed + 1, 2, 10, QChar('0')))) << page;
-        EXPECT_TRUE(sheet.contains(QStringLiteral("%1 ページ").arg(page)));
+TEST_F(PrintJobTest, HeaderAndFooterTextsAreCutInsteadOfOverprinted)
+{
+    struct Case {
+        const char* margin;   // left and right, on A6 upright (105 mm)
+        bool dateWhole;       // the right-hand texts keep their place whole
+    };
+    const Case cases[] = {{"25", true}, {"44", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.margin);
+        start();
+        QFile::remove(pdf);
+        paper = [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A6)); };
+        setMargins(c.margin, "20", c.margin, "20");
+        select({"IPAゴシック", "DejaVu Sans"});
+        print();
+        ASSERT_TRUE(QFile::exists(pdf)) << qPrintable(messages().back().text);
+
+        const QStringList lines = pageLines(pdf, 1);
+        QString header, footer;
+        for (const QString& line : lines) {
+            if (line.isEmpty())
+                continue;
+            if (header.isEmpty())
+                header = line;
+            footer = line;
+        }
+        const QString date = QStringLiteral("作成日 : ") + today();
+        const QString title = QStringLiteral("タイポラン Version 4.22 [ 12point ]");
+        const QString summary = QStringLiteral("出力フォント数 2 / 8個 ( 日 1 : 欧 1 : 他 0 )");
+        if (c.dateWhole) {
+            EXPECT_TRUE(header.endsWith(QStringLiteral("... ") + date)) << qPrintable(header);
+            EXPECT_TRUE(title.startsWith(header.section(QStringLiteral("..."), 0, 0))) << qPrintable(header);
+            EXPECT_TRUE(footer.endsWith(QStringLiteral("... 1 ページ"))) << qPrintable(footer);
+            EXPECT_TRUE(summary.startsWith(footer.section(QStringLiteral("..."), 0, 0))) << qPrintable(footer);
+        } else {
+            // Not even the date fits: it is cut itself, and nothing is left
+            // for the title.
+            EXPECT_TRUE(header.endsWith(QStringLiteral("..."))) << qPrintable(header);
+            EXPECT_TRUE(date.startsWith(header.chopped(3))) << qPrintable(header);
+        }
+        // Geometry: the texts of a line keep apart and inside the rule's ends.
+        for (const auto& line : {wordsOf(pdf, 1)}) {
+            std::vector<Word> sorted;
+            for (const Word& w : line)
+                if (w.yMax < 20 + 5 || w.yMin > 148 - 20 - 5)
+                    sorted.push_back(w);
+            std::sort(sorted.begin(), sorted.end(), [](const Word& a, const Word& b) {
+                return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+            });
+            const double margin = QString(c.margin).toDouble();
+            for (size_t i = 0; i < sorted.size(); ++i) {
+                EXPECT_GE(sorted[i].xMin, margin + 2 - 0.1) << sorted[i].text.toStdString();
+                EXPECT_LE(sorted[i].xMax, 105 - margin - 2 + 0.1) << sorted[i].text.toStdString();
+                if (i > 0 && std::abs(sorted[i].yMin - sorted[i - 1].yMin) < 1)
+                    EXPECT_LE(sorted[i - 1].xMax, sorted[i].xMin) << sorted[i].text.toStdString();
+            }
+        }
     }
 }
 
