@@ -71,6 +71,10 @@ std::unique_ptr<QPrinter> jobPrinter(const QPrinter& from)
     }
     printer->setResolution(from.resolution());
     printer->setPageLayout(from.pageLayout());
+    // The sheet's margins are the program's own settings; the printable area
+    // is only what the printer cannot reach, whatever margins the printer
+    // was given elsewhere.
+    printer->setPageMargins(printer->pageLayout().minimumMargins(), printer->pageLayout().units());
     printer->setColorMode(from.colorMode());
     printer->setCreator(from.creator());
     return printer;
@@ -278,14 +282,20 @@ void setUpPdfPrinter(QPrinter& printer)
     printer.setResolution(kResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
+    // A PDF page has no strip that cannot be printed.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer.setFullPage(false);
 }
 
 PrinterCaps measurePrinter(const QPrinter& printer)
 {
     const int resolution = printer.resolution();
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    // The printable area is the paper less the strips the printer cannot
+    // reach, as a job prints it; margins set on the printer do not count.
+    QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    const QRectF paper = resolution > 0 ? QRectF(layout.fullRectPixels(resolution)) : QRectF();
+    const QRectF page = resolution > 0 ? QRectF(layout.paintRectPixels(resolution)) : QRectF();
     if (resolution <= 0 || paper.isEmpty() || page.isEmpty())
         throw PlatformError(QStringLiteral("プリンタの用紙の大きさを得られません。") + currentName(printer));
     PrinterCaps caps;

@@ -182,8 +182,8 @@ TEST(UpdatePaperInfo, FailureReachesCallerAndKeepsGeometry)
     EXPECT_EQ(UpdatePaperInfo(largest, geometry), QStringLiteral("不明なサイズ (210x32767mm)"));
 }
 
-// The built-in PDF printer, measured for real, follows the settings the
-// print dialog leaves on its QPrinter.
+// The built-in PDF printer, measured for real, follows the paper and
+// orientation the print dialog leaves on its QPrinter.
 TEST(UpdatePaperInfo, BuiltInPdfPrinter)
 {
     auto printers = makeSystemPrinters();
@@ -198,11 +198,13 @@ TEST(UpdatePaperInfo, BuiltInPdfPrinter)
     EXPECT_EQ(UpdatePaperInfo(*printers, geometry), QStringLiteral("Ａ４縦 (210x297mm)"));
     EXPECT_EQ(geometry.PageWidth, 210);
     EXPECT_EQ(geometry.PageHeight, 297);
+    // A PDF page has no unprintable strip, and margins a dialog left on the
+    // printer are not taken for one.
+    printer->setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
+    EXPECT_EQ(UpdatePaperInfo(*printers, geometry), QStringLiteral("Ａ４縦 (210x297mm)"));
     for (int strip : {geometry.UnprintableLeft, geometry.UnprintableTop, geometry.UnprintableRight,
-                      geometry.UnprintableBottom}) {
-        EXPECT_GE(strip, 1) << show(geometry);
-        EXPECT_LE(strip, 6) << show(geometry);
-    }
+                      geometry.UnprintableBottom})
+        EXPECT_EQ(strip, 0) << show(geometry);
 
     printer->setPageOrientation(QPageLayout::Landscape);
     EXPECT_EQ(UpdatePaperInfo(*printers, geometry), QStringLiteral("Ａ４横 (210x297mm)"));

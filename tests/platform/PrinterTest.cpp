@@ -98,15 +98,15 @@ TEST_F(PrinterTest, BuiltInPdfPrinterIsListedLastAndMeasured)
         EXPECT_EQ(fresh->qprinter()->outputFormat(), QPrinter::PdfFormat);
     }
 
-    // A4 at 600 dots per inch, with the PDF writer's margins of 10 points.
+    // A4 (595 x 842 points) at 600 dots per inch, printable to its edges.
     EXPECT_DOUBLE_EQ(caps.twipsPerPixelX, 2.4);
     EXPECT_DOUBLE_EQ(caps.twipsPerPixelY, 2.4);
     EXPECT_EQ(caps.physicalWidth, 4958);
     EXPECT_EQ(caps.physicalHeight, 7017);
-    EXPECT_EQ(caps.physicalOffsetX, 83);
-    EXPECT_EQ(caps.physicalOffsetY, 83);
-    EXPECT_NEAR(caps.printableWidthTwips, (4958 - 2 * 83) * 2.4, 2 * 2.4);
-    EXPECT_NEAR(caps.printableHeightTwips, (7017 - 2 * 83) * 2.4, 2 * 2.4);
+    EXPECT_EQ(caps.physicalOffsetX, 0);
+    EXPECT_EQ(caps.physicalOffsetY, 0);
+    EXPECT_NEAR(caps.printableWidthTwips, 4958 * 2.4, 2 * 2.4);
+    EXPECT_NEAR(caps.printableHeightTwips, 7017 * 2.4, 2 * 2.4);
 
     // Measuring follows the printer the dialog edits.
     printer->setPageOrientation(QPageLayout::Landscape);
@@ -233,6 +233,10 @@ TEST_F(PrinterTest, FontSizesAndWidthsAreTrueOnPaper)
 // corners in its colour.
 TEST_F(PrinterTest, PlacesTextsAndBoxesInMillimetres)
 {
+    // Margins a dialog left on the printer move nothing: the printable area
+    // is only what the printer cannot reach.
+    printer->setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
+    ASSERT_EQ(printers->measure(printers->installed().size() - 1).physicalOffsetX, caps.physicalOffsetX);
     auto surface = printers->startJob("places");
     surface->setFont(font("DejaVu Sans", 20));
     surface->setPosition(20, 30);
