@@ -11,6 +11,8 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace typoran {
 
@@ -77,6 +79,8 @@ std::unique_ptr<QPrinter> jobPrinter(const QPrinter& from)
     printer->setPageMargins(printer->pageLayout().minimumMargins(), printer->pageLayout().units());
     printer->setColorMode(from.colorMode());
     printer->setCreator(from.creator());
+    // Copies are made by the job itself, so the system makes none.
+    printer->setCopyCount(1);
     return printer;
 }
 
@@ -218,6 +222,114 @@ private:
     int page_ = 1;
 };
 
+// The sheets a print dialog asked for: a range of them, and copies, collated
+// or not. The whole job is laid out as usual, so a sheet keeps its number
+// in the whole job; its drawing is kept and played to the printer at the
+// end, as often and in the order the copies need.
+class SheetSelection final : public PrintSurface {
+public:
+    SheetSelection(std::unique_ptr<PrintSurface> printer, int from, int to, int copies, bool collate)
+        : printer_(std::move(printer)), from_(from), to_(to), copies_(copies), collate_(collate)
+    {
+        startSheet();
+    }
+
+    void setTextColor(const QColor& color) override
+    {
+        colour_ = color;
+        sheets_.back().push_back({Step::Colour, color, {}, {}, {}, {}});
+    }
+
+    void setFont(const QFont& font) override
+    {
+        font_ = font;
+        printer_->setFont(font); // measured on the printer
+        sheets_.back().push_back({Step::Font, {}, font, {}, {}, {}});
+    }
+
+    void setPosition(double xMm, double yMm) override
+    {
+        position_ = QPointF(xMm, yMm);
+        sheets_.back().push_back({Step::Position, {}, {}, position_, {}, {}});
+    }
+
+    double textWidth(const QString& text) override { return printer_->textWidth(text); }
+    double lineHeight() override { return printer_->lineHeight(); }
+
+    void printText(const QString& text) override { sheets_.back().push_back({Step::Text, {}, {}, {}, {}, text}); }
+
+    void box(double x1, double y1, double x2, double y2, const QColor& color) override
+    {
+        sheets_.back().push_back({Step::Box, color, {}, QPointF(x1, y1), QPointF(x2, y2), {}});
+    }
+
+    int pageNumber() const override { return static_cast<int>(sheets_.size()); }
+
+    void newPage() override { startSheet(); }
+
+    void endDocument() override
+    {
+        const int last = std::min(to_, pageNumber());
+        if (from_ > last)
+            throw PlatformError(QStringLiteral("指定された範囲（%1～%2ページ）には、印刷するページがありません。")
+                                    .arg(from_)
+                                    .arg(to_));
+        bool first = true;
+        const auto play = [&](int sheet) {
+            if (!first)
+                printer_->newPage();
+            first = false;
+            for (const Step& step : sheets_[static_cast<size_t>(sheet - 1)]) {
+                switch (step.kind) {
+                case Step::Colour: printer_->setTextColor(step.colour); break;
+                case Step::Font: printer_->setFont(step.font); break;
+                case Step::Position: printer_->setPosition(step.at.x(), step.at.y()); break;
+                case Step::Text: printer_->printText(step.text); break;
+                case Step::Box: printer_->box(step.at.x(), step.at.y(), step.to.x(), step.to.y(), step.colour); break;
+                }
+            }
+        };
+        if (collate_) {
+            for (int copy = 0; copy < copies_; ++copy)
+                for (int sheet = from_; sheet <= last; ++sheet)
+                    play(sheet);
+        } else {
+            for (int sheet = from_; sheet <= last; ++sheet)
+                for (int copy = 0; copy < copies_; ++copy)
+                    play(sheet);
+        }
+        printer_->endDocument();
+    }
+
+    void abort() override { printer_->abort(); }
+
+private:
+    struct Step {
+        enum Kind { Colour, Font, Position, Text, Box } kind;
+        QColor colour;
+        QFont font;
+        QPointF at, to;
+        QString text;
+    };
+
+    // A sheet starts in the colour, font and position the last one ended in.
+    void startSheet()
+    {
+        sheets_.emplace_back();
+        sheets_.back().push_back({Step::Colour, colour_, {}, {}, {}, {}});
+        sheets_.back().push_back({Step::Font, {}, font_, {}, {}, {}});
+        sheets_.back().push_back({Step::Position, {}, {}, position_, {}, {}});
+    }
+
+    std::unique_ptr<PrintSurface> printer_;
+    int from_, to_, copies_;
+    bool collate_;
+    std::vector<std::vector<Step>> sheets_;
+    QColor colour_ = Qt::black;
+    QFont font_;
+    QPointF position_;
+};
+
 class SystemPrinters final : public Printers {
 public:
     QStringList installed() override
@@ -312,7 +424,14 @@ PrinterCaps measurePrinter(const QPrinter& printer)
 
 std::unique_ptr<PrintSurface> startPrintJob(const QPrinter& printer, const QString& documentName)
 {
-    return std::make_unique<PainterSurface>(printer, documentName);
+    auto job = std::make_unique<PainterSurface>(printer, documentName);
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int copies = std::max(1, printer.copyCount());
+    if (!range && copies == 1)
+        return job;
+    const int from = range ? printer.fromPage() : 1;
+    const int to = range ? std::max(from, printer.toPage()) : std::numeric_limits<int>::max();
+    return std::make_unique<SheetSelection>(std::move(job), from, to, copies, printer.collateCopies());
 }
 
 std::unique_ptr<Printers> makeSystemPrinters()

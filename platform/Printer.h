@@ -83,7 +83,9 @@ PrinterCaps measurePrinter(const QPrinter& printer);
 // PlatformError when the printer cannot start, for example a PDF file that
 // cannot be created. The job prints on a printer of its own, so whatever
 // becomes of it, the given printer is left as it was. A surface destroyed
-// before endDocument aborts the job.
+// before endDocument aborts the job. A page range and copies set on the
+// printer are honoured: only those sheets are printed, numbered as in the
+// whole job, as many times as asked, collated or not.
 std::unique_ptr<PrintSurface> startPrintJob(const QPrinter& printer, const QString& documentName);
 
 } // namespace typoran

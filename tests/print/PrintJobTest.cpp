@@ -608,6 +608,72 @@ TEST_F(PrintJobTest, HeaderAndFooterTextsAreCutInsteadOfOverprinted)
     }
 }
 
+// The page numbers of the footers, sheet by sheet.
+std::vector<int> footerNumbers(const QString& pdf)
+{
+    std::vector<int> numbers;
+    static const QRegularExpression pageText(QStringLiteral("(\\d+) ページ$"));
+    for (int page = 1, pages = pageCount(pdf); page <= pages; ++page) {
+        int number = 0;
+        for (const QString& line : pageLines(pdf, page))
+            if (const auto m = pageText.match(line); m.hasMatch())
+                number = m.captured(1).toInt();
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+TEST_F(PrintJobTest, PageRangeAndCopiesAreHonoured)
+{
+    struct Case {
+        const char* name;
+        int from, to; // 0, 0: all sheets
+        int copies;
+        bool collate;
+        std::vector<int> sheets; // footers' page numbers in the PDF; empty: refused
+    };
+    const Case cases[] = {
+        {"all", 0, 0, 1, true, {1, 2, 3}},
+        {"pages 2 to 2", 2, 2, 1, true, {2}},
+        {"pages 2 to 3", 2, 3, 1, true, {2, 3}},
+        {"range past the end", 3, 9, 1, true, {3}},
+        {"2 copies collated", 0, 0, 2, true, {1, 2, 3, 1, 2, 3}},
+        {"2 copies not collated", 0, 0, 2, false, {1, 1, 2, 2, 3, 3}},
+        {"pages 1 to 2, 3 copies", 1, 2, 3, true, {1, 2, 1, 2, 1, 2}},
+        {"no sheet in the range", 4, 5, 1, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        QFile::remove(pdf);
+        paper = [&](QPrinter& p) {
+            p.setPrintRange(c.from > 0 ? QPrinter::PageRange : QPrinter::AllPages);
+            p.setFromTo(c.from, c.to);
+            p.setCopyCount(c.copies);
+            p.setCollateCopies(c.collate);
+        };
+        QStringList text;
+        for (int i = 1; i <= 80; ++i)
+            text << QStringLiteral("行%1").arg(i);
+        setSampleText(1, text.join(kCrLf)); // one sheet per block
+        select({"IPA Pゴシック", "IPAゴシック", "IPA明朝"});
+        print();
+        if (c.sheets.empty()) {
+            ASSERT_EQ(messages().size(), 2u);
+            EXPECT_TRUE(messages()[1].text.contains(QStringLiteral("印刷するページがありません"))) << qPrintable(messages()[1].text);
+            EXPECT_FALSE(QFile::exists(pdf));
+            expectIdle();
+            continue;
+        }
+        ASSERT_EQ(messages().size(), 1u) << qPrintable(messages().back().text);
+        EXPECT_EQ(footerNumbers(pdf), c.sheets);
+        // Each sheet carries its own block: sheet n shows No.n.
+        for (int page = 1; page <= int(c.sheets.size()); ++page)
+            EXPECT_TRUE(pageLines(pdf, page).join('\n').contains(QStringLiteral("No.%1 ").arg(c.sheets[size_t(page - 1)])))
+                << page;
+    }
+}
+
 TEST_F(PrintJobTest, LongNamesAndLinesAreCutToTheColumn)
 {
     start();
