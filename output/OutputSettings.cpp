@@ -238,11 +238,13 @@ void OutputSettings::UpdatePaperInfo()
 
 void OutputSettings::Command4_Click()
 {
-    // Every failure here is passed over: a cancelled dialog included.
+    // Every failure here is passed over: a cancelled dialog included. The
+    // paper label and the sheet count follow the new paper at once, whatever
+    // tab is shown, so the print tab never shows the paper of before.
     try {
         c_.dialogs->printDialog(c_.owner, c_.printers->qprinter(), true);
-        if (isPrintTabShown())
-            UpdatePaperInfo();
+        UpdatePaperInfo();
+        UpdateSummary(true);
     } catch (const PlatformError&) {
     }
 }

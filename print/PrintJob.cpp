@@ -236,8 +236,10 @@ void PrintJob::Command5_Click()
             return;
 
         busy.emplace(p_.window, p_.Command5, kButtonCaption);
-        // The dialog may have changed the printer, the paper or its orientation.
+        // The dialog may have changed the printer, the paper or its orientation;
+        // the label and the sheet count show what is printed.
         p_.output->UpdatePaperInfo();
+        p_.output->UpdateSummary(true);
         if (const QStringList problem = layoutProblem(); !problem.isEmpty()) {
             busy.reset();
             refuse(problem);

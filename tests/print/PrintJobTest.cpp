@@ -674,6 +674,46 @@ TEST_F(PrintJobTest, PageRangeAndCopiesAreHonoured)
     }
 }
 
+// The printer setup and the print dialog may both change the paper; the
+// label and the sheet count show it at once, on whatever tab.
+TEST_F(PrintJobTest, PaperLabelAndSheetCountFollowTheDialogs)
+{
+    start();
+    QStringList text;
+    for (int i = 1; i <= 12; ++i)
+        text << QStringLiteral("行%1").arg(i);
+    setSampleText(1, text.join(kCrLf)); // blocks of 5 + 12 x 4 + 3 = 56 mm
+    select({"IPA Pゴシック", "IPAゴシック", "IPA明朝"});
+    form->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(form->printPage().Label33->text(), QStringLiteral("Ａ４縦 (210x297mm)"));
+    EXPECT_EQ(form->printPage().Label12->text(), QStringLiteral("1 枚"));
+
+    // The setup button, while another tab is shown.
+    form->SSTab1->setCurrentIndex(0);
+    fx.dialogs.onPrintDialog = [](QPrinter* p) {
+        p->setPageSize(QPageSize(QPageSize::A5));
+        p->setPageOrientation(QPageLayout::Landscape);
+    };
+    form->Command4->click();
+    ASSERT_EQ(fx.dialogs.records.size(), 1u);
+    EXPECT_TRUE(fx.dialogs.records[0].setupOnly);
+    // A5 lying: 148 - 20 - 20 - 6 leaves room for one block of 56 mm a sheet.
+    EXPECT_EQ(form->printPage().Label33->text(), QStringLiteral("Ａ５横 (148x210mm)"));
+    EXPECT_EQ(form->printPage().Label12->text(), QStringLiteral("3 枚"));
+
+    // The print dialog turns it upright: two blocks a sheet.
+    fx.dialogs.clear();
+    fx.dialogs.onPrintDialog = [this](QPrinter* p) {
+        p->setOutputFileName(pdf);
+        p->setPageOrientation(QPageLayout::Portrait);
+    };
+    print();
+    EXPECT_TRUE(messages()[0].text.endsWith(QStringLiteral("印刷には、3 枚の用紙が必要です。")));
+    EXPECT_EQ(form->printPage().Label33->text(), QStringLiteral("Ａ５縦 (148x210mm)"));
+    EXPECT_EQ(form->printPage().Label12->text(), QStringLiteral("2 枚"));
+    EXPECT_EQ(pageCount(pdf), 2);
+}
+
 TEST_F(PrintJobTest, LongNamesAndLinesAreCutToTheColumn)
 {
     start();
