@@ -29,6 +29,8 @@ if [ "$want_test" = 1 ]; then
     fonts-urw-base35 python3-fonttools
     # Real output checks: PDF text and fonts, the HTML pages in a real browser.
     poppler-utils chromium
+    # A CUPS server of the test's own, with a queue that writes jobs to a file.
+    cups-daemon cups-client cups-core-drivers
     xvfb xauth imagemagick
   )
 fi
