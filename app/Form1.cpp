@@ -14,6 +14,7 @@
 #include "platform/Place.h"
 #include "platform/Printer.h"
 #include "platform/TabControl.h"
+#include "platform/WindowFrame.h"
 #include "preview/Preview.h"
 #include "print/PrintJob.h"
 #include "selection/SelectionCommands.h"
@@ -228,13 +229,15 @@ void Form1::startUp()
 
 void Form1::showStartWindow()
 {
-    const QRectF r = pendingRect_;
+    const QRect outer = toPixels(pendingRect_);
     const int state = pendingState_;
-    // Placed before it is shown, so the list is laid out and its row fonts
-    // made once, at the restored size. Shown in the normal state first, so
-    // that the restored rectangle is the one a later restore returns to.
-    move(screen_.toPixelsX(r.left()), screen_.toPixelsY(r.top()));
-    resize(std::max(1, screen_.toPixelsX(r.width())), std::max(1, screen_.toPixelsY(r.height())));
+    // The stored rectangle is the frame's. The frame is asked for before the
+    // window is mapped, so that the window opens there at once and the list
+    // is laid out and its row fonts made once, at the restored size. Shown
+    // in the normal state first, so that a later restore returns to it.
+    frame_ = requestFrameMargins(this).value_or(QMargins());
+    setGeometry(outer.marginsRemoved(frame_));
+    normalOuter_ = outer;
     shown_ = true;
     show();
     if (state == 2)
@@ -286,28 +289,48 @@ void Form1::ResetSettings()
         textsPage_->Text1[c]->setTextValue(sampleTexts_.slot(c, 6));
 }
 
-// The window's place is its frame's top left corner; its size is the client
-// area's, so that a restart gives the same client area whatever the frame.
+QRect Form1::toPixels(const QRectF& twips) const
+{
+    return QRect(screen_.toPixelsX(twips.left()), screen_.toPixelsY(twips.top()),
+                 std::max(1, screen_.toPixelsX(twips.width())), std::max(1, screen_.toPixelsY(twips.height())));
+}
+
+// The window's outer rectangle, frame included, in the normal state: what a
+// maximised or minimised window returns to.
 QRectF Form1::normalRectTwips() const
 {
     if (!shown_)
         return pendingRect_;
-    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    const QRect g = normal ? geometry() : normalGeometry();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    return QRectF(screen_.toTwipsX(g.x() - frameOffset.x()), screen_.toTwipsY(g.y() - frameOffset.y()),
-                  screen_.toTwipsX(g.width()), screen_.toTwipsY(g.height()));
+    return QRectF(screen_.toTwipsX(normalOuter_.x()), screen_.toTwipsY(normalOuter_.y()),
+                  screen_.toTwipsX(normalOuter_.width()), screen_.toTwipsY(normalOuter_.height()));
 }
 
 void Form1::moveWindowTwips(double left, double top, double width, double height)
 {
     pendingRect_ = QRectF(left, top, width, height);
-    if (!shown_)
+    const QRect outer = toPixels(pendingRect_);
+    if (!shown_) {
+        // A start-up box centres itself over the window that is to come.
+        setGeometry(outer);
         return;
+    }
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
         setWindowState(Qt::WindowNoState);
-    move(screen_.toPixelsX(left), screen_.toPixelsY(top));
-    resize(std::max(1, screen_.toPixelsX(width)), std::max(1, screen_.toPixelsY(height)));
+    setGeometry(outer.marginsRemoved(frame_));
+    normalOuter_ = outer;
+}
+
+// Only what the window manager confirms as the normal state counts: the
+// geometry a maximising gives arrives before the program learns the new state.
+void Form1::trackNormalRect()
+{
+    if (!shown_ || !isVisible())
+        return;
+    const FrameState s = currentFrameState(this);
+    if (!s.normal)
+        return;
+    frame_ = s.margins;
+    normalOuter_ = geometry().marginsAdded(s.margins);
 }
 
 int Form1::windowStateValue() const
@@ -349,6 +372,13 @@ void Form1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Layout();
+    trackNormalRect();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    trackNormalRect();
 }
 
 void Form1::closeEvent(QCloseEvent* event)

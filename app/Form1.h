@@ -92,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -101,6 +102,8 @@ private:
     void wireEvents();
     void placeWindowChecked();
     void placeAtDefault();
+    QRect toPixels(const QRectF& twips) const;
+    void trackNormalRect();
 
     FontSystem& fonts_;
     Printers& printers_;
@@ -120,6 +123,10 @@ private:
     SelectionCommands* selection_ = nullptr;
 
     QRectF pendingRect_;   // twips, until the window is shown
+    // Once shown: the outer rectangle, frame included, of the normal state,
+    // and the frame the window manager puts around it.
+    QRect normalOuter_;
+    QMargins frame_;
     int pendingState_ = 0;
     bool shown_ = false;
     bool shutDown_ = false;

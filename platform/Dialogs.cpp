@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 namespace typoran {
@@ -220,11 +221,34 @@ private:
     QDialogButtonBox* buttons_ = nullptr;
 };
 
+// Qt puts a box some way above the middle of its owner, and over the corner
+// of the screen while the owner has not been shown yet. This one sits over
+// the middle of its owner's window: the one on screen, or the place the
+// window is to open at, or else the middle of the screen.
+class CentredMessageBox final : public QMessageBox {
+public:
+    explicit CentredMessageBox(QWidget* owner) : QMessageBox(owner) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        QPoint centre;
+        if (QWidget* w = parentWidget() ? parentWidget()->window() : nullptr)
+            centre = (w->isVisible() ? w->frameGeometry() : w->geometry()).center();
+        else if (QScreen* s = screen())
+            centre = s->availableGeometry().center();
+        else
+            return;
+        move(centre - QPoint(width() / 2, height() / 2));
+    }
+};
+
 class RealDialogs final : public Dialogs {
 public:
     Answer message(QWidget* owner, const MessageRequest& r) override
     {
-        QMessageBox box(owner);
+        CentredMessageBox box(owner);
         box.setWindowTitle(r.title);
         // Texts carry face names and paths: never read them as markup.
         box.setTextFormat(Qt::PlainText);

@@ -15,7 +15,7 @@ done
 pkgs=(
   g++ cmake ninja-build pkg-config ccache libgtest-dev xvfb xauth
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libfontconfig-dev libfreetype-dev libicu-dev
+  libfontconfig-dev libfreetype-dev libicu-dev libxcb1-dev
   libgl-dev
 )
 # The window needs a Japanese interface font.
@@ -32,6 +32,8 @@ if [ "$want_test" = 1 ]; then
     # A CUPS server of the test's own, with a queue that writes jobs to a file.
     cups-daemon cups-client cups-core-drivers
     xvfb xauth imagemagick
+    # The window under a real window manager, driven by real key presses.
+    openbox xdotool x11-utils wmctrl
   )
 fi
 if [ "$want_bench" = 1 ]; then
