@@ -31,6 +31,13 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
+QFont interfaceFont(QFont font)
+{
+    font.setPointSize(9);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    return font;
+}
+
 Form1::Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString appFolder)
     : QWidget(nullptr), fonts_(fonts), printers_(printers), dialogs_(dialogs),
       screen_(ScreenMetrics::fromPrimaryScreen())
@@ -59,7 +66,9 @@ void Form1::buildControls()
     const ScreenMetrics& s = screen_;
     Picture5 = new QWidget(this);
     Frame3 = new QGroupBox(QStringLiteral("フォントリストの設定"), Picture5);
-    placeTwips(Frame3, s, 0, 0, 4575, 2655);
+    // 75 twips taller than the design's 2655, so that the summary line
+    // fits below the style boxes in a Japanese interface font.
+    placeTwips(Frame3, s, 0, 0, 4575, 2730);
 
     SSTab1 = new TabControl(Picture5);
     placeTwips(SSTab1, s, 0, 2760, 4575, 3375);

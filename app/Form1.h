@@ -30,6 +30,12 @@ class SampleTextsPage;
 class SelectionCommands;
 class SettingsFile;
 
+// The interface font the program sets for the whole application: the given
+// family at 9 points (the settings column was laid out for a small font),
+// hinted vertically only, so that thin strokes such as the underscore are
+// not hinted away under full hinting.
+QFont interfaceFont(QFont font);
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:

@@ -9,10 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     typoran::FontSystem fonts;
-    // The settings column was laid out for a small interface font.
-    QFont ui = QApplication::font();
-    ui.setPointSize(9);
-    QApplication::setFont(ui);
+    QApplication::setFont(typoran::interfaceFont(QApplication::font()));
     auto printers = typoran::makeSystemPrinters();
     auto dialogs = typoran::makeRealDialogs();
     typoran::Form1 form(fonts, *printers, *dialogs, QCoreApplication::applicationDirPath());

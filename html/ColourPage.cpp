@@ -34,6 +34,7 @@ ColourPage::ColourPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent
         placeTwips(Label29[i], s, 3735, top - 20, 480, 300);
         connect(Sc2[i], &QScrollBar::valueChanged, this, [this, i](int) { Sc2_Change(i); });
     }
+    fitGroupContent(detail);
 
     auto* simple = new QGroupBox(QStringLiteral("簡単設定"), this);
     placeTwips(simple, s, 120, 2040 + dy, 4335, 1215);
@@ -51,6 +52,7 @@ ColourPage::ColourPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent
         swatch->installEventFilter(this);
         Label23[i] = swatch;
     }
+    fitGroupContent(simple);
 }
 
 QColor ColourPage::TextColor() const

@@ -23,6 +23,7 @@ HtmlSettingsPage::HtmlSettingsPage(const ScreenMetrics& s, QWidget* parent) : QW
     placeTwips(Text5, s, 1320, 690, 1455, 315);
     Text5->setToolTip(QStringLiteral("HTMLの出力ファイル名を設定します。"));
     Text5->setText(QStringLiteral("font"));
+    fitGroupContent(frame);
 
     QStringList sizes;
     for (int i = 2; i <= 7; ++i)

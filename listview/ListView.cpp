@@ -23,6 +23,8 @@ constexpr double kBarWidthTwips = 300;
 constexpr double kSeparatorTwips = 30;
 constexpr int kRightMarginPixels = 20; // the scroll bars' strip
 constexpr int kTextLeft = 10;
+// The rows of the list settings frame, in twips.
+constexpr double kRowLabelLeft = 75, kRowLabelWidth = 900, kRowControlLeft = 1020;
 
 enum VirtualKey {
     VkEnter = 13,
@@ -105,18 +107,18 @@ void ListView::createControls(QWidget* frame)
     const ScreenMetrics& s = screen_;
     const QString sizeTip = QStringLiteral("フォントリストのフォントサイズを");
 
-    // Right-aligned just left of the controls, in boxes from the frame's left
-    // edge, so that a wide interface font still fits.
-    makeRowLabel(frame, s, QStringLiteral("サイズ :"), 0, 720, 915);
-    makeRowLabel(frame, s, QStringLiteral("日本語 :"), 0, 1080, 915);
-    makeRowLabel(frame, s, QStringLiteral("欧文 :"), 0, 1440, 915);
-    makeRowLabel(frame, s, QStringLiteral("その他 :"), 0, 1800, 915);
-    makeRowLabel(frame, s, QStringLiteral("スタイル :"), 0, 2160, 915);
+    // Right-aligned just left of the controls, in boxes clear of the frame's
+    // left border. The controls stand 60 twips right of the design's 960 so
+    // that "スタイル :" fits whole in a Japanese interface font.
+    for (const auto& [caption, top] : {std::pair{"サイズ :", 720}, {"日本語 :", 1080}, {"欧文 :", 1440},
+                                       {"その他 :", 1800}, {"スタイル :", 2160}})
+        makeRowLabel(frame, s, QString::fromUtf8(caption), kRowLabelLeft, top, kRowLabelWidth);
 
     Combo3 = new ComboBox(true, kSizes, frame);
     Combo3->setText(QStringLiteral("20"));
     Combo3->setToolTip(sizeTip + QStringLiteral("設定します。"));
-    placeTwips(Combo3, s, 960, 660, 795, 330);
+    // Narrower by the same 60 twips, clear of the "小" button.
+    placeTwips(Combo3, s, kRowControlLeft, 660, 735, 330);
 
     // The two buttons stand beside the frame's content, in its parent.
     QWidget* column = frame->parentWidget() ? frame->parentWidget() : frame;
@@ -138,10 +140,11 @@ void ListView::createControls(QWidget* frame)
     for (int i = 1; i <= 3; ++i) {
         Text4[i] = new TextBox(frame);
         Text4[i]->setToolTip(textTip);
-        placeTwips(Text4[i], s, 960, 1080 + 360 * (i - 1), i == 1 ? 3375 : 2055, 300);
+        placeTwips(Text4[i], s, kRowControlLeft, 1080 + 360 * (i - 1), i == 1 ? 3375 : 2055, 300);
 
         Check2[i] = new CheckBox(i == 1 ? QStringLiteral(".") : QStringLiteral("日本語と同じ"), frame);
-        placeTwips(Check2[i], s, 3120, 1080 + 360 * (i - 1), 1335, 300);
+        // Wide enough for its caption in a Japanese interface font.
+        placeTwips(Check2[i], s, 3120, 1080 + 360 * (i - 1), 1395, 300);
         if (i == 1) {
             Check2[i]->setValue(1);
             Check2[i]->hide();
@@ -154,7 +157,7 @@ void ListView::createControls(QWidget* frame)
                                QStringLiteral("打消")};
     for (int i = 0; i < 4; ++i) {
         Check1[i] = new CheckBox(styles[i], frame);
-        placeTwips(Check1[i], s, 960 + 840 * i, 2160, 800, 270);
+        placeTwips(Check1[i], s, kRowControlLeft + 840 * i, 2160, 800, 270);
     }
 }
 

@@ -36,9 +36,12 @@ private:
 OutputSettings::OutputSettings(OutputControls controls, const ScreenMetrics& s, QWidget* frame)
     : QObject(frame), c_(std::move(controls))
 {
-    makeRowLabel(frame, s, QStringLiteral("選択数 :"), 120, 2400, 735);
+    // The summary line lies below the style boxes (which end at 2430) and
+    // above the frame's lower border, as the list settings rows do.
+    QLabel* selected = makeRowLabel(frame, s, QStringLiteral("選択数 :"), 75, 2430, 900);
+    placeTwips(selected, s, 75, 2430, 900, 255);
     Label1 = new QLabel(frame);
-    placeTwips(Label1, s, 960, 2360, 3495, 300);
+    placeTwips(Label1, s, 1020, 2430, 3435, 255);
     Label1->setToolTip(QStringLiteral("選択数 / 全フォント数"));
     Label1->installEventFilter(new ClickFilter(this, [this] { Label1_Click(); }));
 

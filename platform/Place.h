@@ -3,6 +3,7 @@
 
 #include "platform/Units.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
@@ -18,5 +19,10 @@ inline void placeTwips(QWidget* w, const ScreenMetrics& s, double left, double t
 // A label right-aligned in a box of the given width, as the settings rows use.
 QLabel* makeRowLabel(QWidget* parent, const ScreenMetrics& s, const QString& text, double left, double top,
                      double width);
+
+// A group's caption in a tall interface font reaches below where the
+// design's places put the first controls: every control of the group moves
+// down by the difference, and the group grows by what they then need.
+void fitGroupContent(QGroupBox* group);
 
 } // namespace typoran

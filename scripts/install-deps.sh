@@ -27,6 +27,8 @@ if [ "$want_test" = 1 ]; then
     # Symbol faces: Type 1 files with their own encoding, and a generated
     # TrueType face with the Microsoft symbol map.
     fonts-urw-base35 python3-fonttools
+    # The second Japanese interface font the layout checks run with.
+    fonts-noto-cjk
     # Real output checks: PDF text and fonts, the HTML pages in a real browser.
     poppler-utils chromium
     # A CUPS server of the test's own, with a queue that writes jobs to a file.
@@ -38,7 +40,7 @@ if [ "$want_test" = 1 ]; then
 fi
 if [ "$want_bench" = 1 ]; then
   pkgs+=(
-    fonts-noto-cjk fonts-noto-core fonts-vlgothic fonts-takao-gothic
+    fonts-noto-core fonts-vlgothic fonts-takao-gothic
     fonts-liberation2 hyperfine time
   )
 fi
