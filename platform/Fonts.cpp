@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QFile>
+
 #include <array>
 #include <memory>
 
@@ -90,6 +92,11 @@ private:
 // TrueType symbol map).
 bool hasFontSpecificEncoding(FreeTypeLibrary& freeType, const FcChar8* file, int index)
 {
+    // Most Type 1 files say in their clear-text header that they use the
+    // standard encoding; only the others are opened, which takes far longer.
+    QFile head(QString::fromUtf8(reinterpret_cast<const char*>(file)));
+    if (head.open(QIODevice::ReadOnly) && head.read(16384).contains("/Encoding StandardEncoding"))
+        return false;
     FT_Library lib = freeType.get();
     FT_Face face = nullptr;
     if (!lib || FT_New_Face(lib, reinterpret_cast<const char*>(file), index, &face) != 0)
