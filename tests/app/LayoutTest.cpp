@@ -218,7 +218,10 @@ TEST(Layout, NothingIsCutOrCrowdedWithTheJapaneseInterfaceFonts)
         FormFixture f;
         Form1& form = f.startShown();
         QApplication::processEvents();
-        ASSERT_EQ(QFontInfo(form.Command5->font()).family(), font.family());
+        // Every control shows the interface font.
+        for (QWidget* w : form.Picture5->findChildren<QWidget*>())
+            if (isControl(w))
+                ASSERT_EQ(QFontInfo(w->font()).family().toStdString(), font.family().toStdString()) << nameOf(w);
         // Every tab shown once, as the user sees it.
         QList<QTabWidget*> tabs = form.findChildren<QTabWidget*>();
         for (QTabWidget* t : tabs)
