@@ -401,23 +401,43 @@ void Form1::shutDown()
     if (shutDown_)
         return;
     shutDown_ = true;
-    const QString path = AppFolder + QStringLiteral("font.ini");
     SettingsFile settings(*this);
     const QByteArray bytes = settings.write();
     hide();
     QApplication::processEvents();
-    try {
-        settings.save(path, bytes);
-    } catch (const PlatformError& e) {
-        // The exit still completes; the last saved settings stay as they were.
-        MessageRequest box{QStringLiteral("設定を保存できませんでした！") + kCrLf + path + kCrLf +
-                               QStringLiteral("原因：") + e.description(),
-                           Icon::Warning, Buttons::Ok, -1, caption()};
-        dialogs_.message(nullptr, box);
-    }
+    // What the end of the session has just saved is not written again.
+    if (bytes != savedForSession_)
+        saveSettings(bytes, true);
     if (WheelHooked) {
         listView_->RemoveWheelHook();
         WheelHooked = false;
+    }
+}
+
+void Form1::saveForSessionEnd()
+{
+    if (shutDown_)
+        return;
+    const QByteArray bytes = SettingsFile(*this).write();
+    if (saveSettings(bytes, false))
+        savedForSession_ = bytes;
+}
+
+bool Form1::saveSettings(const QByteArray& bytes, bool tellFailure)
+{
+    const QString path = AppFolder + QStringLiteral("font.ini");
+    try {
+        SettingsFile::save(path, bytes);
+        return true;
+    } catch (const PlatformError& e) {
+        // The exit still completes; the last saved settings stay as they were.
+        if (tellFailure) {
+            MessageRequest box{QStringLiteral("設定を保存できませんでした！") + kCrLf + path + kCrLf +
+                                   QStringLiteral("原因：") + e.description(),
+                               Icon::Warning, Buttons::Ok, -1, caption()};
+            dialogs_.message(nullptr, box);
+        }
+        return false;
     }
 }
 

@@ -48,8 +48,13 @@ public:
     void startUp();
     // Shows the window at its restored place and state; the list gets the focus.
     void showStartWindow();
-    // Writes "font.ini" and removes the wheel procedure; runs from the close.
+    // Writes "font.ini" and removes the wheel procedure; runs from the close,
+    // a termination signal or the end of the desktop session, once.
     void shutDown();
+    // The desktop session is ending: "font.ini" is written now, while the
+    // window stays, since the session may yet go on. The shutdown that
+    // follows does not write the same settings again.
+    void saveForSessionEnd();
 
     void ResetSettings();
     void Layout();
@@ -108,6 +113,7 @@ private:
     void wireEvents();
     void placeWindowChecked();
     void placeAtDefault();
+    bool saveSettings(const QByteArray& bytes, bool tellFailure);
     QRect toPixels(const QRectF& twips) const;
     void trackNormalRect();
 
@@ -136,6 +142,7 @@ private:
     int pendingState_ = 0;
     bool shown_ = false;
     bool shutDown_ = false;
+    QByteArray savedForSession_;
 };
 
 } // namespace typoran
