@@ -1,8 +1,14 @@
 #include "platform/Fonts.h"
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QtGui/private/qfreetypefontdatabase_p.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <qpa/qplatformfontdatabase.h>
 
 #include <QFile>
 
@@ -158,6 +164,29 @@ bool isSymbolEncoded(FcPattern* font, FreeTypeLibrary& freeType)
     return hasFontSpecificEncoding(freeType, file, index);
 }
 
+// Qt forgets every family it was given when its font database is rebuilt;
+// the private families are then handed over again on next use.
+long long fontDatabaseGeneration()
+{
+    static long long generation = 0;
+    static bool watching = false;
+    if (!watching && qGuiApp) {
+        watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++generation; });
+    }
+    return generation;
+}
+
+// The prefix makes the name one that no installed family can have.
+const QString kPrivatePrefix = QStringLiteral("\uF8FF typoran face ");
+
+int intOf(FcPattern* font, const char* object, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(font, object, 0, &value);
+    return value;
+}
+
 } // namespace
 
 int charSetFromLanguages(const QStringList& languages)
@@ -180,8 +209,7 @@ FontSystem::~FontSystem() = default;
 
 std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
 {
-    struct Family {
-        QString primary;
+    struct Scan {
         QString japaneseName;
         RuleMask rules = 0;
         bool anyLanguage = false;
@@ -192,11 +220,15 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
     };
 
     std::vector<Family> families;
+    std::vector<Scan> scans;
+    // Exact names: families whose names differ only in letter case are
+    // different families with different files.
     QHash<QString, size_t> byPrimary;
 
     PatternPtr all(FcPatternCreate());
     ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_SYMBOL,
-                                          FC_FONTFORMAT, nullptr));
+                                          FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_SCALABLE,
+                                          FC_PIXEL_SIZE, nullptr));
     FontSetPtr set(FcFontList(nullptr, all.get(), objects.get()));
     const LangSetPtr noLanguage(FcLangSetCreate());
     FreeTypeLibrary freeType;
@@ -214,11 +246,12 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         if (found == byPrimary.constEnd()) {
             at = families.size();
             byPrimary.insert(primary, at);
-            families.push_back(Family{primary, {}, 0, false, {}, false});
+            families.push_back(Family{primary, {}});
+            scans.emplace_back();
         } else {
             at = *found;
         }
-        Family& family = families[at];
+        Scan& family = scans[at];
 
         FcChar8* name = nullptr;
         for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
@@ -244,43 +277,111 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
                     family.rules |= RuleMask{1} << i;
             }
         }
+
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+            FaceFile face;
+            face.file = QByteArray(reinterpret_cast<const char*>(file));
+            face.index = intOf(font, FC_INDEX, 0);
+            face.weight = FcWeightToOpenType(intOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR));
+            face.slant = intOf(font, FC_SLANT, FC_SLANT_ROMAN);
+            face.width = intOf(font, FC_WIDTH, FC_WIDTH_NORMAL);
+            face.fixedPitch = intOf(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+            FcBool scalable = FcTrue;
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+            face.scalable = scalable != FcFalse;
+            double pixelSize = 0;
+            FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixelSize);
+            face.pixelSize = static_cast<int>(pixelSize + 0.5);
+            families[at].files.push_back(std::move(face));
+        }
     }
 
     std::vector<FontFamilyInfo> result;
     result.reserve(families.size());
-    primaryByFace_.clear();
-    primaryByFace_.reserve(static_cast<qsizetype>(families.size()));
-    for (const Family& family : families) {
+    familyByName_.clear();
+    familyByName_.reserve(static_cast<qsizetype>(families.size()));
+    for (size_t i = 0; i < families.size(); ++i) {
         FontFamilyInfo info;
-        info.faceName = family.japaneseName.isEmpty() ? family.primary : family.japaneseName;
-        info.primaryFamily = family.primary;
-        info.charSet = family.symbol ? kSymbolCharSet : charSetFromMask(family.rules, family.anyLanguage);
+        info.faceName = scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
+        info.primaryFamily = families[i].primary;
+        info.charSet = scans[i].symbol ? kSymbolCharSet : charSetFromMask(scans[i].rules, scans[i].anyLanguage);
         // Two families with the same Japanese name: the first one keeps it.
-        if (!primaryByFace_.contains(info.faceName))
-            primaryByFace_.insert(info.faceName, info.primaryFamily);
+        if (!familyByName_.contains(info.faceName))
+            familyByName_.insert(info.faceName, static_cast<int>(i));
         result.push_back(std::move(info));
     }
     // The other names of a family reach it as well (a caller may hold the
     // primary or an English name), but never take a face name's place.
-    for (const Family& family : families) {
-        if (!primaryByFace_.contains(family.primary))
-            primaryByFace_.insert(family.primary, family.primary);
-        for (const QString& other : family.otherNames) {
-            if (!primaryByFace_.contains(other))
-                primaryByFace_.insert(other, family.primary);
+    for (size_t i = 0; i < families.size(); ++i) {
+        if (!familyByName_.contains(families[i].primary))
+            familyByName_.insert(families[i].primary, static_cast<int>(i));
+        for (const QString& other : scans[i].otherNames) {
+            if (!familyByName_.contains(other))
+                familyByName_.insert(other, static_cast<int>(i));
         }
     }
+    families_ = std::move(families);
+    privateNames_.assign(families_.size(), QString());
+    familyByPrivateName_.clear();
     return result;
+}
+
+int FontSystem::familyIndexOf(const QString& name) const
+{
+    return familyByName_.value(name, -1);
 }
 
 QString FontSystem::primaryFamilyOf(const QString& faceName) const
 {
-    return primaryByFace_.value(faceName, faceName);
+    const int i = familyIndexOf(faceName);
+    return i < 0 ? faceName : families_[static_cast<size_t>(i)].primary;
 }
 
 bool FontSystem::isInstalled(const QString& faceName) const
 {
-    return primaryByFace_.contains(faceName);
+    return familyIndexOf(faceName) >= 0;
+}
+
+QString FontSystem::privateFamily(int family) const
+{
+    const long long generation = fontDatabaseGeneration();
+    if (generation != privateGeneration_) {
+        privateGeneration_ = generation;
+        std::fill(privateNames_.begin(), privateNames_.end(), QString());
+        familyByPrivateName_.clear();
+    }
+    QString& name = privateNames_[static_cast<size_t>(family)];
+    if (!name.isEmpty())
+        return name;
+    // Numbered across the process: another FontSystem's family never
+    // answers to this name.
+    static long long nextName = 0;
+    name = kPrivatePrefix + QString::number(++nextName);
+    familyByPrivateName_.insert(name, family);
+    // Every script is declared, so that Qt never replaces the face for a
+    // script it does not claim; the glyphs the face lacks are the callers'
+    // business (the list and the preview borrow them, print shows boxes).
+    QSupportedWritingSystems scripts;
+    for (int w = QFontDatabase::Any + 1; w < QFontDatabase::WritingSystemsCount; ++w)
+        scripts.setSupported(static_cast<QFontDatabase::WritingSystem>(w));
+    for (const FaceFile& f : families_[static_cast<size_t>(family)].files) {
+        const QFont::Style style = f.slant >= FC_SLANT_OBLIQUE ? QFont::StyleOblique
+            : f.slant >= FC_SLANT_ITALIC                       ? QFont::StyleItalic
+                                                               : QFont::StyleNormal;
+        QPlatformFontDatabase::registerFont(name, QString(), QString(), static_cast<QFont::Weight>(f.weight),
+                                            style, static_cast<QFont::Stretch>(f.width), true, f.scalable,
+                                            f.pixelSize, f.fixedPitch, scripts,
+                                            new FontFile{QFile::decodeName(f.file), f.index});
+    }
+    return name;
+}
+
+QString FontSystem::drawnFamily(const QFont& font) const
+{
+    const QString first = QFontInfo(font).family();
+    const int i = familyByPrivateName_.value(first, -1);
+    return i < 0 ? first : families_[static_cast<size_t>(i)].primary;
 }
 
 QString FontSystem::captionFamily()
@@ -327,8 +428,13 @@ QFont FontSystem::makeFont(const QString& faceName, bool bold, bool italic, bool
     // mapped to an installed one: handing Qt a name it does not have makes
     // it walk the names of every installed font.
     QString family;
-    if (isInstalled(faceName))
-        family = primaryFamilyOf(faceName);
+    int installed = familyIndexOf(faceName);
+    if (installed < 0)
+        installed = familyIndexOf(resolvedCaptionFamily());
+    if (installed >= 0 && !families_[static_cast<size_t>(installed)].files.empty())
+        family = privateFamily(installed);
+    else if (installed >= 0)
+        family = families_[static_cast<size_t>(installed)].primary;
     else
         family = resolvedCaptionFamily();
     if (!family.isEmpty())

@@ -2,6 +2,7 @@
 // The installed font families as fontconfig reports them, and the table of
 // live fonts that the list's row cache creates and deletes by id.
 
+#include <QByteArray>
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -41,14 +42,45 @@ public:
     // the caller. noMerging switches Qt's font fallback off, so that a face
     // without a glyph shows its own missing-glyph box. A face that is not
     // installed is drawn in the caption family.
+    //
+    // An installed face is drawn from its own files, as enumeration found
+    // them: they are handed to Qt under a name private to this family, so
+    // that neither Qt's family matching (which ignores letter case, and
+    // walks every installed family) nor fontconfig is asked for the face.
     QFont makeFont(const QString& faceName, bool bold, bool italic, bool underline,
                    bool strikeOut, bool noMerging) const;
 
+    // The primary family whose files a font made by makeFont draws with;
+    // for any other font, the family Qt draws it with.
+    QString drawnFamily(const QFont& font) const;
+
 private:
+    struct FaceFile {
+        QByteArray file;
+        int index = 0;
+        int weight = 400; // OpenType scale, as QFont::Weight
+        int slant = 0;    // fontconfig slant
+        int width = 100;  // fontconfig width, as QFont::Stretch
+        bool fixedPitch = false;
+        bool scalable = true;
+        int pixelSize = 0; // of a bitmap face
+    };
+    struct Family {
+        QString primary;
+        std::vector<FaceFile> files;
+    };
+
     // Resolved on first use, also from makeFont for an unknown face.
     QString resolvedCaptionFamily() const;
+    int familyIndexOf(const QString& name) const;
+    // The private name of a family's files, registered with Qt on first use.
+    QString privateFamily(int family) const;
 
-    QHash<QString, QString> primaryByFace_;
+    std::vector<Family> families_;
+    QHash<QString, int> familyByName_;
+    mutable std::vector<QString> privateNames_;
+    mutable QHash<QString, int> familyByPrivateName_;
+    mutable long long privateGeneration_ = -1;
     mutable QString captionFamily_;
     mutable bool captionResolved_ = false;
 };

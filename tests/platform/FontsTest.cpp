@@ -131,10 +131,8 @@ TEST_F(FontSystemTest, MadeFontsResolveToTheInstalledFamily)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.face);
         QFont font = fonts.makeFont(QString::fromUtf8(c.face), false, false, false, false, true);
-        // Qt is never asked for a family that is not installed.
-        EXPECT_EQ(font.families(), QStringList{c.family});
         font.setPixelSize(20);
-        EXPECT_EQ(QFontInfo(font).family(), c.family);
+        EXPECT_EQ(fonts.drawnFamily(font), c.family);
         // Without merging, a face answers for its own glyphs only.
         EXPECT_EQ(QFontMetrics(font).inFontUcs4(0x3042), c.hasHiragana);
     }
@@ -156,7 +154,7 @@ TEST_F(FontSystemTest, MadeFontsCarryStylesAndMergingChoice)
     EXPECT_TRUE(styled.underline());
     EXPECT_TRUE(styled.strikeOut());
     EXPECT_TRUE(styled.styleStrategy() & QFont::NoFontMerging);
-    EXPECT_EQ(QFontInfo(styled).family(), "DejaVu Sans");
+    EXPECT_EQ(fonts.drawnFamily(styled), "DejaVu Sans");
     EXPECT_TRUE(QFontInfo(styled).bold());
 
     // With merging on, a Western face still shows Japanese through fallback.

@@ -176,7 +176,7 @@ TEST_F(PreviewTest, WesternFaceFollowingJapaneseShowsTheJapaneseText)
     preview->ShowPreview(indexOf(QStringLiteral("DejaVu Sans")));
     EXPECT_EQ(preview->Label3->text(), "DejaVu Sans ( 欧文 )");
     EXPECT_EQ(preview->Label4->text(), kJapaneseText);
-    EXPECT_EQ(QFontInfo(preview->Label4->font()).family(), "DejaVu Sans");
+    EXPECT_EQ(fonts->drawnFamily(preview->Label4->font()), "DejaVu Sans");
 }
 
 TEST_F(PreviewTest, TextFontIsTheFaceItselfInTheStylesAtThePreviewSize)
@@ -185,8 +185,8 @@ TEST_F(PreviewTest, TextFontIsTheFaceItselfInTheStylesAtThePreviewSize)
     const QString face = QStringLiteral("IPAゴシック");
     preview->ShowPreview(indexOf(face));
     QFont f = preview->Label4->font();
-    EXPECT_EQ(f.family(), fonts->primaryFamilyOf(face));
-    EXPECT_EQ(QFontInfo(f).family(), "IPAGothic");
+    EXPECT_EQ(fonts->drawnFamily(f), fonts->primaryFamilyOf(face));
+    EXPECT_EQ(fonts->drawnFamily(f), "IPAGothic");
     EXPECT_TRUE(f.styleStrategy() & QFont::NoFontMerging);
     EXPECT_EQ(f.pointSize(), 48);
     EXPECT_TRUE(f.bold());
@@ -197,7 +197,7 @@ TEST_F(PreviewTest, TextFontIsTheFaceItselfInTheStylesAtThePreviewSize)
     // The style boxes act on the shown font at once and keep face and size.
     preview->setStyles(false, true, false, true);
     f = preview->Label4->font();
-    EXPECT_EQ(QFontInfo(f).family(), "IPAGothic");
+    EXPECT_EQ(fonts->drawnFamily(f), "IPAGothic");
     EXPECT_EQ(f.pointSize(), 48);
     EXPECT_TRUE(f.styleStrategy() & QFont::NoFontMerging);
     EXPECT_FALSE(f.bold());

@@ -6,7 +6,9 @@
 #include "output/PrintPage.h"
 #include "phrases/SampleTextsPage.h"
 #include "platform/Errors.h"
+#include "preview/Preview.h"
 #include "print/PrintJob.h"
+#include "support/MadeFonts.h"
 #include "support/app/FormFixture.h"
 
 #include <QApplication>
@@ -1020,6 +1022,69 @@ TEST_F(PrintJobTest, SampleLinesUseOnlyTheirOwnFace)
     QStringList fonts = embeddedFonts(pdf);
     fonts.sort();
     EXPECT_EQ(fonts, (QStringList{"Garuda", "IPAGothic"}));
+}
+
+// Pixel rows of area that carry dark ink.
+int inkHeight(const QImage& image, const QRect& area)
+{
+    int rows = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// Qt matches family names without regard to case; each of these families is
+// still drawn from its own file in the list, the preview and the sheets.
+TEST_F(PrintJobTest, FamiliesDifferingOnlyInCaseEachKeepTheirOwnFace)
+{
+    const test::MadeFonts made({"CaseName:200", "casename:450", "CASENAME:700"});
+    ASSERT_EQ(made.error(), QString());
+    start();
+    form->showStartWindow();
+    Catalogue& cat = form->catalogue();
+    ListView& list = form->listView();
+    const QStringList faces{"CaseName", "casename", "CASENAME"};
+    std::vector<int> entries;
+    for (const QString& face : faces) {
+        int found = -1;
+        for (int i = 0; i < cat.count(); ++i)
+            if (cat.entry(i).faceName() == face)
+                found = i;
+        ASSERT_GE(found, 0) << qPrintable(face);
+        entries.push_back(found);
+    }
+    list.Sc1->setValue(*std::min_element(entries.begin(), entries.end()));
+    ASSERT_GE(list.VisibleRows, 3);
+
+    std::vector<int> rowInk, previewInk;
+    for (int e : entries) {
+        const int k = e - list.topRow();
+        const QRect row(0, list.rowBoundary(k), list.drawWidth(), list.rowBoundary(k + 1) - list.rowBoundary(k));
+        rowInk.push_back(inkHeight(list.backingImage(), row));
+        form->preview().ShowPreview(e);
+        const QImage shown =
+            form->preview().Label4->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The window is small: the label shows the first line only.
+        previewInk.push_back(inkHeight(shown, shown.rect()));
+    }
+    // Bars of 200, 450 and 700 units: three different heights, in that order.
+    EXPECT_LT(rowInk[0], rowInk[1]);
+    EXPECT_LT(rowInk[1], rowInk[2]);
+    EXPECT_GT(rowInk[0], 0);
+    EXPECT_LT(previewInk[0], previewInk[1]);
+    EXPECT_LT(previewInk[1], previewInk[2]);
+    EXPECT_GT(previewInk[0], 0);
+
+    select(faces);
+    print();
+    QStringList fonts = embeddedFonts(pdf);
+    for (const QString& ps : {"CaseName-Regular", "casename-Regular", "CASENAME-Regular"})
+        EXPECT_TRUE(fonts.contains(ps)) << qPrintable(ps) << " in " << qPrintable(fonts.join(' '));
 }
 
 TEST_F(PrintJobTest, SampleLinesTakeTheColourAndStylesNameLineStaysDarkBlue)
