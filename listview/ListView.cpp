@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "listview/ListPane.h"
+#include "platform/FaceText.h"
 #include "platform/Place.h"
 #include "platform/Text.h"
 
@@ -432,7 +433,8 @@ void ListView::drawRowBody(QPainter& p, int e, int k, const QFont* font)
                systemColour(selected ? QPalette::Highlight : QPalette::Base));
     if (!font)
         return;
-    p.setPen(systemColour(selected ? QPalette::HighlightedText : QPalette::ButtonText));
+    const QPalette::ColorRole textRole = selected ? QPalette::HighlightedText : QPalette::ButtonText;
+    p.setPen(systemColour(textRole));
     p.setFont(*font);
     const QFontMetrics fm = p.fontMetrics();
     // Centred as a single line on the cell height; not clipped, so a tall
@@ -442,7 +444,14 @@ void ListView::drawRowBody(QPainter& p, int e, int k, const QFont* font)
     QString text = listSampleString(entry.classOf());
     if (text.isEmpty())
         text = entry.faceName();
-    p.drawText(QPoint(kTextLeft, textTop + fm.ascent()), text);
+    const QPoint baseline(kTextLeft, textTop + fm.ascent());
+    // Fast display shows one face for every row, as it is.
+    if (Check4->value() != 0 || !(font->styleStrategy() & QFont::NoFontMerging)) {
+        p.drawText(baseline, text);
+        return;
+    }
+    drawFaceLine(p, baseline, text, *font, pane_->font(),
+                 mutedColour(QApplication::palette(), textRole, selected ? QPalette::Highlight : QPalette::Window));
 }
 
 void ListView::PaintList()

@@ -2,9 +2,11 @@
 
 #include "catalogue/Catalogue.h"
 #include "platform/Dialogs.h"
+#include "platform/FaceText.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextOption>
@@ -40,13 +42,13 @@ protected:
         QString text = this->text();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         QPainter painter(this);
-        painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
         painter.setClipRect(rect());
-        painter.drawText(QRectF(contentsRect()), text, option);
+        // The characters the face has no glyph for come from the interface
+        // font in the muted colour.
+        drawFaceText(painter, QRectF(contentsRect()), text, font(), QApplication::font(),
+                     mutedColour(QApplication::palette(), QPalette::WindowText, QPalette::Base));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ListFixture.h"
+#include "platform/FaceText.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -19,10 +20,13 @@ QImage expectedRow(Harness& h, int k, const QFont& font, const QString& text, bo
     row.fill(colourOf(selected ? QPalette::Highlight : QPalette::Base));
     QPainter p(&row);
     p.setFont(font);
-    p.setPen(QColor(colourOf(selected ? QPalette::HighlightedText : QPalette::ButtonText)));
+    const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::ButtonText;
+    p.setPen(QColor(colourOf(role)));
     const QFontMetrics fm(font);
     const int cellTop = (height - fm.ascent() - fm.descent()) / 2;
-    p.drawText(QPoint(10, cellTop + fm.ascent()), text);
+    // Characters the face lacks come from the interface font, muted.
+    drawFaceLine(p, QPoint(10, cellTop + fm.ascent()), text, font, h.v().Picture1->font(),
+                 mutedColour(QApplication::palette(), role, selected ? QPalette::Highlight : QPalette::Window));
     return row;
 }
 

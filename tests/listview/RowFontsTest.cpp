@@ -1,4 +1,6 @@
 #include "ListFixture.h"
+#include "platform/FaceText.h"
+#include "support/Ink.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -232,6 +234,55 @@ TEST(RowFonts, StyleBoxesRestyleThePreviewAndTheRows)
     v.Check1[0]->setValue(1);
     EXPECT_EQ(h.styles, (std::vector<bool>{true, false, true, false}));
     expectCacheMatchesScreen(h, "bold and underlined");
+}
+
+// OpenSymbol has signs but no letters. Its rows keep its own "=" and take
+// the letters from the interface font in the muted colour, never as boxes of
+// its own nor as another font's glyphs in the text colour.
+TEST(RowFonts, CharactersAFaceLacksAreBorrowedMutedAndItsOwnGlyphsStay)
+{
+    Harness h({{"DejaVu Sans", 0}, {"OpenSymbol", 2}});
+    ListView& v = h.v();
+    v.Check2[2]->setValue(0);
+    v.Check2[3]->setValue(0);
+    QFont ui = QApplication::font();
+    ui.setPixelSize(v.fontPixelSize());
+    const int lettersWide = QFontMetrics(ui).horizontalAdvance(QStringLiteral("AA"));
+
+    const struct {
+        const char* what;
+        const char* text;
+        bool selected;
+        bool ownGlyphs;
+    } cases[] = {
+        {"letters then signs", "AA==", false, true},
+        {"the same, selected", "AA==", true, true},
+        {"the face name, no letter its own", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.Text4[2]->setText(QString::fromUtf8(c.text));
+        v.Text4[3]->setText(QString::fromUtf8(c.text));
+        h.catalogue.setSelected(1, c.selected);
+        v.PaintList();
+        const QPalette::ColorRole role = c.selected ? QPalette::HighlightedText : QPalette::ButtonText;
+        const QRgb text = colourOf(role);
+        const QRgb muted =
+            mutedColour(QApplication::palette(), role, c.selected ? QPalette::Highlight : QPalette::Window).rgb();
+        ASSERT_GT(colourDistance(text, muted), 40) << "the muted colour must be told from the text colour";
+
+        const InkSplit symbol = splitInk(h.image(), QRect(0, h.B(1), h.W(), h.B(2) - h.B(1)), text, muted,
+                                         h.rowColour(1));
+        EXPECT_EQ(symbol.ownPixels > 0, c.ownGlyphs);
+        EXPECT_GT(symbol.leftMuted, 10);
+        EXPECT_EQ(symbol.leftText, 0) << "no glyph of the text colour among the borrowed letters";
+        if (c.ownGlyphs) {
+            // The letters are the interface font's "AA", not missing-glyph boxes.
+            EXPECT_LE(symbol.leftLast + 1 - 10, lettersWide + 2);
+            EXPECT_GE(symbol.leftLast + 1 - 10, lettersWide * 4 / 5);
+            EXPECT_GE(symbol.ownLeft, symbol.leftLast);
+        }
+    }
 }
 
 TEST(RowFonts, EmptyCatalogueLaysOutAndDrawsNothing)

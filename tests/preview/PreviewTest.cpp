@@ -1,7 +1,9 @@
 #include "preview/Preview.h"
 
 #include "catalogue/Catalogue.h"
+#include "platform/FaceText.h"
 #include "platform/Fonts.h"
+#include "support/Ink.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -206,16 +208,51 @@ TEST_F(PreviewTest, TextFontIsTheFaceItselfInTheStylesAtThePreviewSize)
     EXPECT_TRUE(f.strikeOut());
 }
 
+// A face without some glyphs of the text: its own glyphs stay its own, the
+// others come from the interface font in the muted colour (OpenSymbol has
+// "=" but no letters; DejaVu Sans has no kana), never as missing-glyph boxes
+// nor as another font's glyphs in the text colour.
+TEST_F(PreviewTest, CharactersTheFaceLacksAreBorrowedMuted)
+{
+    followJapanese[2] = false;
+    followJapanese[3] = false;
+    const QRgb text = QApplication::palette().color(QPalette::ButtonText).rgb();
+    const QRgb muted = mutedColour(QApplication::palette(), QPalette::WindowText, QPalette::Base).rgb();
+    ASSERT_GT(test::colourDistance(text, muted), 40);
+    QFont ui = QApplication::font();
+    ui.setPointSize(preview->PreviewSize);
+
+    const struct {
+        const char* face;
+        const char* text;
+        const char* borrowed;
+    } cases[] = {
+        {"OpenSymbol", "AA==", "AA"},
+        {"DejaVu Sans", "ああAA", "ああ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        texts[3] = texts[2] = QString::fromUtf8(c.text);
+        preview->ShowPreview(indexOf(QString::fromUtf8(c.face)));
+        preview->Label4->setText(QString::fromUtf8(c.text));
+        const QImage shown = renderedText();
+        const int lineHeight = QFontMetrics(preview->Label4->font()).lineSpacing();
+        const test::InkSplit ink = test::splitInk(shown, QRect(0, 0, shown.width(), lineHeight), text, muted,
+                                                  shown.pixel(shown.width() - 1, shown.height() - 1));
+        EXPECT_GT(ink.ownPixels, 50) << "the face's own glyphs";
+        EXPECT_GT(ink.leftMuted, 20);
+        EXPECT_EQ(ink.leftText, 0);
+        // As wide as the interface font's glyphs, up to their side bearings.
+        const int wide = QFontMetrics(ui).horizontalAdvance(QString::fromUtf8(c.borrowed));
+        EXPECT_LE(ink.leftLast + 1, wide + 2);
+        EXPECT_GE(ink.leftLast + 1, wide * 4 / 5);
+    }
+}
+
 TEST_F(PreviewTest, RenderedTextShowsTheFacesOwnGlyphsWrappedAndInTheTextColour)
 {
-    // DejaVu Sans has no kana: あ must come out as its own missing-glyph box,
-    // exactly as an unassigned code point does, not as another font's glyph.
     followJapanese[2] = false;
     preview->ShowPreview(indexOf(QStringLiteral("DejaVu Sans")));
-    preview->Label4->setText(QStringLiteral("あ"));
-    const QImage kana = renderedText();
-    preview->Label4->setText(QString(QChar(0x0378)));
-    EXPECT_EQ(kana, renderedText());
 
     // A line end CR LF breaks the line and draws nothing of its own.
     preview->Label4->setText(QStringLiteral("A\r\nB"));
