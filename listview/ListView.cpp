@@ -63,7 +63,7 @@ int mulDiv(int a, int b, int c)
 
 ListView::ListView(Catalogue& catalogue, FontSystem& fonts, const ScreenMetrics& screen, QWidget* window,
                    QWidget* frame, ListViewHooks hooks)
-    : catalogue_(catalogue), fonts_(fonts), screen_(screen), hooks_(std::move(hooks))
+    : QObject(window), catalogue_(catalogue), fonts_(fonts), screen_(screen), hooks_(std::move(hooks))
 {
     pane_ = new ListPane(window);
     Picture1 = pane_;

@@ -30,7 +30,8 @@ struct ListViewHooks {
 class ListView : public QObject {
     Q_OBJECT
 public:
-    // window: parent of Picture1. frame: the list settings frame, which
+    // window: parent of Picture1 and owner of the list, which goes with it
+    // (before Picture1, which it watches). frame: the list settings frame, which
     // receives the settings controls at their twip places; the two size
     // buttons go beside it, into the frame's parent.
     ListView(Catalogue& catalogue, FontSystem& fonts, const ScreenMetrics& screen, QWidget* window,

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace typoran;
@@ -202,4 +203,19 @@ TEST(Window, ListAndPreviewShareTheSystemWindowColour)
     const int x = listImage.width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 30;
     EXPECT_EQ(listImage.pixel(x, 8), base);
     EXPECT_EQ(listImage.pixel(x, listImage.height() - 6), base);
+}
+
+TEST(Window, ClosingTheWindowTakesTheListWithIt)
+{
+    // The list is the window's: a window that goes takes the list, its font
+    // cache and its controls with it instead of leaving them behind.
+    FormFixture f;
+    Form1& form = f.startShown();
+    QPointer<ListView> list(&form.listView());
+    QPointer<QWidget> pane(form.listView().Picture1);
+    ASSERT_FALSE(list.isNull());
+    f.start(); // a new window replaces (and destroys) the first
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(pane.isNull());
+    EXPECT_NE(&f.form().listView(), nullptr);
 }
