@@ -214,8 +214,6 @@ void Form1::startUp()
             }
         }
 
-        for (int c = 1; c <= 3; ++c)
-            catalogue_.setSelectedCount(c, 0);
         listView_->PrevTopRow = 0;
         listView_->DragMode = 0;
         listView_->KeyRangeMode = 0;

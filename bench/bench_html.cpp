@@ -88,8 +88,7 @@ void writePlain(const QString& folder, const std::vector<PageFile>& pages)
 void measure(const char* label, Form1& form, GoAhead& dialogs, const QString& folder)
 {
     Catalogue& cat = form.catalogue();
-    cat.list().setAllSelected(true);
-    cat.recountSelected();
+    cat.selectAll();
     form.output().UpdateSummary(false);
     form.htmlPage().Combo5->setText(QStringLiteral("30"));
     form.htmlPage().Text3->setText(folder);

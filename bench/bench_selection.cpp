@@ -94,9 +94,9 @@ int main(int argc, char** argv)
     std::printf("  three patterns over them: %.2f ms (%.3f us per face and pattern), %d fits\n", match,
                 match * 1000.0 / count / 3, fits);
 
-    const double all = medianOf(9, [&] { selectAll(catalogue); });
+    const double all = medianOf(9, [&] { catalogue.selectAll(); });
     std::printf("select all: %.1f us\n", all * 1000.0);
-    const double invert = medianOf(9, [&] { invertSelection(catalogue); });
+    const double invert = medianOf(9, [&] { catalogue.invertSelection(); });
     std::printf("invert: %.1f us (%.4f us per face)\n", invert * 1000.0, invert * 1000.0 / count);
     return 0;
 }

@@ -85,13 +85,33 @@ void Catalogue::setSelected(int index, bool selected)
     selectedCounts_[slotOf(classOf(index))] += selected ? 1 : -1;
 }
 
-void Catalogue::recountSelected()
+void Catalogue::selectAll()
 {
+    list_.setAllSelected(true);
+    selectedCounts_ = classCounts_;
+}
+
+void Catalogue::selectNone()
+{
+    list_.setAllSelected(false);
     selectedCounts_ = {};
-    for (int i = 0; i < count(); ++i) {
-        if (list_.isSelected(i))
-            ++selectedCounts_[slotOf(classOf(i))];
-    }
+}
+
+void Catalogue::invertSelection()
+{
+    for (int i = 0; i < list_.count(); ++i)
+        list_.setSelected(i, !list_.isSelected(i));
+    for (size_t c = 0; c < selectedCounts_.size(); ++c)
+        selectedCounts_[c] = classCounts_[c] - selectedCounts_[c];
+}
+
+void Catalogue::selectOnlyClass(int fontClass)
+{
+    for (int i = 0; i < list_.count(); ++i)
+        list_.setSelected(i, classOf(i) == fontClass);
+    selectedCounts_ = {};
+    if (fontClass >= 1 && fontClass <= 3)
+        selectedCounts_[static_cast<size_t>(fontClass)] = classCounts_[static_cast<size_t>(fontClass)];
 }
 
 } // namespace typoran

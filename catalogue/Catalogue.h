@@ -28,21 +28,29 @@ public:
     FontEntry entry(int index) const { return FontEntry(list_.item(index)); }
     int classOf(int index) const;
 
-    SortedList& list() { return list_; }
+    // Read-only: flags change through the operations below, so the counts
+    // always agree with them.
     const SortedList& list() const { return list_; }
+    bool isSelected(int index) const { return list_.isSelected(index); }
+    // The cursor (ListIndex): -1 for none.
+    void setCurrentIndex(int index) { list_.setCurrentIndex(index); }
 
     // ClassCounts(1..3); index 0 is unused.
     int classCount(int fontClass) const { return classCounts_[static_cast<size_t>(fontClass)]; }
     // First index of a class: 0, J or O.
     int classStart(int fontClass) const;
 
-    // SelectedCounts(1..3): selected entries per class. Every code path that
-    // changes a flag keeps these in step; recountSelected() repairs them.
+    // SelectedCounts(1..3): selected entries per class, kept by every
+    // operation that changes a flag.
     int selectedCount(int fontClass) const { return selectedCounts_[static_cast<size_t>(fontClass)]; }
-    void setSelectedCount(int fontClass, int n) { selectedCounts_[static_cast<size_t>(fontClass)] = n; }
-    // Sets one flag and adjusts the class count by the change.
+    // Sets one flag and adjusts the class count by the change; an index
+    // outside the list changes nothing.
     void setSelected(int index, bool selected);
-    void recountSelected();
+    void selectAll();
+    void selectNone();
+    void invertSelection();
+    // Selects the entries of one class (1..3) and no others.
+    void selectOnlyClass(int fontClass);
 
 private:
     SortedList list_;

@@ -594,7 +594,7 @@ void ListView::DrawCursorFrame(int e)
     if (e < 0 || e >= entryCount())
         return;
     xorFrame(e);
-    catalogue_.list().setCurrentIndex(e);
+    catalogue_.setCurrentIndex(e);
 }
 
 void ListView::EraseCursorFrame(int e)
@@ -632,7 +632,7 @@ void ListView::MoveCursorTo(int oldIndex, int newIndex)
     if (count == 0)
         return;
     newIndex = std::clamp(newIndex, 0, count - 1);
-    catalogue_.list().setCurrentIndex(newIndex);
+    catalogue_.setCurrentIndex(newIndex);
     showPreview(newIndex);
     if (!fullyOnScreen(newIndex)) {
         const int top = topRow();
@@ -649,7 +649,7 @@ void ListView::MoveCursorTo(int oldIndex, int newIndex)
 void ListView::setCursorAndTop(int newCursor, int newTop)
 {
     const int old = cursor();
-    catalogue_.list().setCurrentIndex(newCursor);
+    catalogue_.setCurrentIndex(newCursor);
     if (newTop != topRow() && Sc1->setValueChecked(newTop))
         return;
     EraseCursorFrame(old);
@@ -696,7 +696,7 @@ void ListView::sectionJump()
     // missing section starts; the cursor must stay on an entry.
     target = std::min(target, count - 1);
     const int old = cursor();
-    catalogue_.list().setCurrentIndex(target);
+    catalogue_.setCurrentIndex(target);
     if (target != top) {
         Sc1->setValueChecked(target);
     } else {

@@ -230,7 +230,6 @@ void OutputSettings::UpdateSummary(bool force)
 
 void OutputSettings::Label1_Click()
 {
-    c_.catalogue->recountSelected();
     UpdateSummary(false);
 }
 

@@ -50,7 +50,7 @@ public:
     // The sample lines of the given class's own box (List2).
     QStringList LoadSampleLines(int fontClass) const;
     void UpdateSummary(bool force);
-    // Recounts the per-class counts from the flags, then refreshes.
+    // Refreshes the summary from the catalogue's counts.
     void Label1_Click();
     // Measures the current printer and shows its paper on the print tab.
     void UpdatePaperInfo();

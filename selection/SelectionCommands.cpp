@@ -98,25 +98,25 @@ void SelectionCommands::Command8_Click()
 
 void SelectionCommands::M11_Click()
 {
-    selectAll(catalogue_);
+    catalogue_.selectAll();
     list_.PaintList();
 }
 
 void SelectionCommands::M12_Click()
 {
-    clearSelection(catalogue_);
+    catalogue_.selectNone();
     list_.PaintList();
 }
 
 void SelectionCommands::M13_Click()
 {
-    invertSelection(catalogue_);
+    catalogue_.invertSelection();
     list_.PaintList();
 }
 
 void SelectionCommands::M14_Click(int index)
 {
-    selectOnlyClass(catalogue_, index);
+    catalogue_.selectOnlyClass(index);
     if (catalogue_.count() == 0)
         return;
     // The class's first entry becomes the top row, as far as the range
@@ -152,7 +152,7 @@ void SelectionCommands::M15_Click()
         list_.PaintList();
         return;
     }
-    catalogue_.list().setCurrentIndex(first);
+    catalogue_.setCurrentIndex(first);
     const int top = list_.topRow();
     // The partly shown row under the last whole one counts as on screen.
     if (first < top || first > top + list_.VisibleRows)

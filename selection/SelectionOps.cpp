@@ -8,39 +8,6 @@
 
 namespace typoran {
 
-void selectAll(Catalogue& catalogue)
-{
-    catalogue.list().setAllSelected(true);
-    for (int c = 1; c <= 3; ++c)
-        catalogue.setSelectedCount(c, catalogue.classCount(c));
-}
-
-void clearSelection(Catalogue& catalogue)
-{
-    catalogue.list().setAllSelected(false);
-    for (int c = 1; c <= 3; ++c)
-        catalogue.setSelectedCount(c, 0);
-}
-
-void invertSelection(Catalogue& catalogue)
-{
-    SortedList& list = catalogue.list();
-    for (int i = 0; i < list.count(); ++i)
-        list.setSelected(i, !list.isSelected(i));
-    for (int c = 1; c <= 3; ++c)
-        catalogue.setSelectedCount(c, catalogue.classCount(c) - catalogue.selectedCount(c));
-}
-
-void selectOnlyClass(Catalogue& catalogue, int fontClass)
-{
-    SortedList& list = catalogue.list();
-    for (int i = 0; i < list.count(); ++i)
-        list.setSelected(i, catalogue.classOf(i) == fontClass);
-    for (int c = 1; c <= 3; ++c)
-        catalogue.setSelectedCount(c, 0);
-    catalogue.setSelectedCount(fontClass, catalogue.classCount(fontClass));
-}
-
 QStringList splitPatterns(const QString& text)
 {
     return text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
@@ -48,7 +15,7 @@ QStringList splitPatterns(const QString& text)
 
 int selectByPatterns(Catalogue& catalogue, const QString& text)
 {
-    clearSelection(catalogue);
+    catalogue.selectNone();
     const int count = catalogue.count();
 
     // Each face is brought into the matching form once per command, not

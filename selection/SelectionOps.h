@@ -1,8 +1,7 @@
 #pragma once
-// What the selection commands do to the catalogue's flags and counts, apart
-// from the window: the commands add the repaint, the scroll and the cursor.
-// None of these counts the flags; the class counts follow from ClassCounts,
-// or grow by one per newly selected entry.
+// Pattern selection apart from the window: the commands add the repaint, the
+// scroll and the cursor. Select all / none / invert / one class are the
+// catalogue's own operations.
 
 #include <QString>
 #include <QStringList>
@@ -10,12 +9,6 @@
 namespace typoran {
 
 class Catalogue;
-
-void selectAll(Catalogue& catalogue);
-void clearSelection(Catalogue& catalogue);
-void invertSelection(Catalogue& catalogue);
-// Selects the entries of one class (1..3) and no others.
-void selectOnlyClass(Catalogue& catalogue, int fontClass);
 
 // The pattern text split at every ";", nothing trimmed.
 QStringList splitPatterns(const QString& text);

@@ -2,6 +2,8 @@
 
 #include "platform/Fonts.h"
 
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace typoran {
@@ -96,7 +98,7 @@ TEST(Catalogue, RefillStartsOver)
     Catalogue catalogue;
     catalogue.fillFrom({{"Arial", 0}, {"ＭＳ 明朝", 128}});
     catalogue.setSelected(0, true);
-    catalogue.list().setCurrentIndex(1);
+    catalogue.setCurrentIndex(1);
 
     catalogue.fillFrom({{"Symbol", 2}, {"Arial", 0}});
     EXPECT_EQ(entriesOf(catalogue), (QStringList{"2Arial000", "3Symbol002"}));
@@ -132,13 +134,46 @@ TEST(Catalogue, SelectionKeepsTheClassCountsInStep)
     catalogue.setSelected(4, true);
     EXPECT_EQ(catalogue.list().selectedCount(), 2);
 
-    // Flags changed on the list directly are put right by a recount.
-    catalogue.list().setAllSelected(true);
-    catalogue.setSelectedCount(2, 7);
-    catalogue.recountSelected();
-    EXPECT_EQ(catalogue.selectedCount(1), 2);
-    EXPECT_EQ(catalogue.selectedCount(2), 1);
-    EXPECT_EQ(catalogue.selectedCount(3), 1);
+}
+
+TEST(Catalogue, BulkSelectionKeepsTheClassCountsInStep)
+{
+    // Japanese 2, Western 1, Other 1; every operation starts from entries
+    // 0 (Japanese) and 3 (Other) selected.
+    struct Case {
+        const char* name;
+        std::function<void(Catalogue&)> apply;
+        std::array<bool, 4> flags;
+        std::array<int, 3> counts;
+    };
+    const Case cases[] = {
+        {"all", [](Catalogue& c) { c.selectAll(); }, {true, true, true, true}, {2, 1, 1}},
+        {"none", [](Catalogue& c) { c.selectNone(); }, {false, false, false, false}, {0, 0, 0}},
+        {"invert", [](Catalogue& c) { c.invertSelection(); }, {false, true, true, false}, {1, 1, 0}},
+        {"invert twice", [](Catalogue& c) { c.invertSelection(); c.invertSelection(); }, {true, false, false, true},
+         {1, 0, 1}},
+        {"only Japanese", [](Catalogue& c) { c.selectOnlyClass(1); }, {true, true, false, false}, {2, 0, 0}},
+        {"only Western", [](Catalogue& c) { c.selectOnlyClass(2); }, {false, false, true, false}, {0, 1, 0}},
+        {"only Other", [](Catalogue& c) { c.selectOnlyClass(3); }, {false, false, false, true}, {0, 0, 1}},
+        {"all, then one off", [](Catalogue& c) { c.selectAll(); c.setSelected(1, false); }, {true, false, true, true},
+         {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Catalogue catalogue;
+        catalogue.fillFrom({{"ＭＳ 明朝", 128}, {"ＭＳ ゴシック", 128}, {"Arial", 0}, {"Symbol", 2}});
+        catalogue.setSelected(0, true);
+        catalogue.setSelected(3, true);
+        c.apply(catalogue);
+        int flagged = 0;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(catalogue.isSelected(i), c.flags[static_cast<size_t>(i)]) << "entry " << i;
+            flagged += catalogue.isSelected(i);
+        }
+        for (int cls = 1; cls <= 3; ++cls)
+            EXPECT_EQ(catalogue.selectedCount(cls), c.counts[static_cast<size_t>(cls - 1)]) << "class " << cls;
+        EXPECT_EQ(catalogue.list().selectedCount(), flagged);
+    }
 }
 
 TEST(Catalogue, KeepsTheFirst32767EntriesInSortedOrder)

@@ -172,10 +172,10 @@ TEST(Summary, LineStepAndBlockHeights)
     EXPECT_EQ(c.out->LoadSampleLines(1), QStringList({"  Abc", QStringLiteral("亜")}));
 }
 
-TEST(Summary, Label1ClickRepairsDriftedCounts)
+TEST(Summary, Label1ClickShowsTheCountsOfTheFlags)
 {
     Column c(3, 3);
-    c.catalogue.list().setSelected(4, true); // a flag set behind the counts' back
+    c.catalogue.setSelected(4, true); // a flag set without a refresh of the summary
     c.out->Label1_Click();
     EXPECT_EQ(c.catalogue.selectedCount(2), 1);
     EXPECT_EQ(c.out->Label1->text(), QStringLiteral("1 / 6個　( 日 0 : 欧 1 : 他 0 )"));
@@ -192,7 +192,7 @@ TEST(OutputChecks, RowsAsTable)
         int tab;
     };
     const Case cases[] = {
-        {"nothing selected, print", OutputKind::Print, [](Column& c) { c.catalogue.recountSelected(); },
+        {"nothing selected, print", OutputKind::Print, [](Column&) {},
          QStringLiteral("フォントが１つも選択されていません！"), 1, 2},
         {"nothing selected, html", OutputKind::Html, [](Column&) {},
          QStringLiteral("フォントが１つも選択されていません！"), 2, 2},

@@ -344,7 +344,7 @@ TEST_F(PreviewTest, SampleTextChangesReachThePreviewOfTheCursorsClassOnly)
         preview->clear();
         texts = {QString(), kJapaneseText, kWesternText, kOtherText};
         const int cursor = firstOfClass(c.cursorClass);
-        catalogue.list().setCurrentIndex(cursor);
+        catalogue.setCurrentIndex(cursor);
         if (c.previewed)
             preview->ShowPreview(cursor);
         const QString before = preview->Label4->text();
@@ -358,7 +358,7 @@ TEST_F(PreviewTest, SampleTextChangesReachThePreviewOfTheCursorsClassOnly)
     texts = {QString(), kJapaneseText, kWesternText, kOtherText};
     followJapanese[3] = false;
     const int other = firstOfClass(3);
-    catalogue.list().setCurrentIndex(other);
+    catalogue.setCurrentIndex(other);
     preview->ShowPreview(other);
     EXPECT_EQ(preview->Label4->text(), kOtherText);
     followJapanese[3] = true;

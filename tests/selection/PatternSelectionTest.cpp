@@ -101,7 +101,7 @@ TEST(PatternSelection, PatternsAsTable)
         SCOPED_TRACE(c.text.toStdString());
         // Something selected beforehand must go.
         form.selection().M11_Click();
-        cat.list().setCurrentIndex(-1);
+        cat.setCurrentIndex(-1);
         f.dialogs.inputs.push_back(c.text);
         form.selection().M15->trigger();
 
