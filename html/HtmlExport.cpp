@@ -5,6 +5,7 @@
 #include "html/HtmlPageFormat.h"
 #include "html/HtmlSettingsPage.h"
 #include "output/OutputSettings.h"
+#include "output/SelectionSummary.h"
 #include "phrases/SampleTextsPage.h"
 #include "platform/BusyState.h"
 #include "platform/Dialogs.h"
@@ -127,7 +128,7 @@ void HtmlExport::writePages(const QString& folder)
 
     HtmlPageSet set;
     set.caption = c_.caption;
-    set.summary = c_.output->Label1->toolTip();
+    set.summary = longSelectionSummary(*c_.catalogue);
     set.base = c_.settings->Text5->text();
     set.size = c_.settings->Combo4->text();
     set.color = c_.colours->HtmlColor();

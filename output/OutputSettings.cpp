@@ -1,6 +1,7 @@
 #include "output/OutputSettings.h"
 
 #include "catalogue/Catalogue.h"
+#include "output/SelectionSummary.h"
 #include "phrases/SampleTextsPage.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace typoran {
 
@@ -59,19 +61,31 @@ bool OutputSettings::isPrintTabShown() const
     return c_.SSTab1 && c_.SSTab1->currentIndex() == 1;
 }
 
+PrintLayout OutputSettings::printLayout() const
+{
+    const PrintPage* p = c_.print;
+    PrintTabTexts t;
+    t.size = p->Combo1->text();
+    t.unit = p->Combo7->text();
+    t.columns = p->Combo6->text();
+    for (size_t i = 0; i < t.margins.size(); ++i)
+        t.margins[i] = p->Text2[i]->text();
+    return makePrintLayout(t);
+}
+
 double OutputSettings::unitFactor() const
 {
-    return c_.print->Combo7->text() == QStringLiteral("point") ? 1.0 : 3.514;
+    return printLayout().unit;
 }
 
 int OutputSettings::LineStep() const
 {
-    return static_cast<int>(std::floor(unitFactor() * (numberValue(c_.print->Combo1->text()) * 0.4)));
+    return printLayout().lineStep();
 }
 
 long long OutputSettings::BlockHeight(int fontClass) const
 {
-    return static_cast<long long>(LineStep()) * LoadSampleLines(fontClass).size() + 8;
+    return printLayout().blockHeight(LoadSampleLines(fontClass).size());
 }
 
 QStringList OutputSettings::LoadSampleLines(int fontClass) const
@@ -87,17 +101,15 @@ bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
         int tab; // -1: stay
     };
     std::optional<Problem> problem;
-    PrintPage* p = c_.print;
     if (c_.catalogue->list().selectedCount() == 0) {
         problem = Problem{{QStringLiteral("フォントが１つも選択されていません！"),
                            QStringLiteral("１つ以上のフォントを選択しないと、出力処理は行えません。")},
                           kind == OutputKind::Print ? 1 : 2,
                           -1};
     } else if (kind == OutputKind::Print) {
-        bool marginZero = false;
-        for (TextBox* m : p->Text2)
-            marginZero = marginZero || numberValue(m->text()) == 0;
-        if (numberValue(p->Combo1->text()) < 3) {
+        const PrintLayout layout = printLayout();
+        const bool marginZero = layout.left == 0 || layout.top == 0 || layout.right == 0 || layout.bottom == 0;
+        if (layout.size < 3) {
             problem = Problem{{QStringLiteral("印刷フォントサイズの設定に誤りがあります！"),
                                QStringLiteral("フォントサイズは、半角の数字で、３point(mm)以上なければイケません。")},
                               3,
@@ -156,17 +168,8 @@ void OutputSettings::UpdateSummary(bool force)
 {
     const Catalogue& cat = *c_.catalogue;
     const int S = cat.list().selectedCount();
-    const int T = cat.count();
-    const QString s1 = QString::number(cat.selectedCount(1));
-    const QString s2 = QString::number(cat.selectedCount(2));
-    const QString s3 = QString::number(cat.selectedCount(3));
-    Label1->setText(QString::number(S) + QStringLiteral(" / ") + QString::number(T) + QStringLiteral("個　( 日 ") + s1 +
-                    QStringLiteral(" : 欧 ") + s2 + QStringLiteral(" : 他 ") + s3 + QStringLiteral(" )"));
-    Label1->setToolTip(QStringLiteral("合計 ") + QString::number(S) + QStringLiteral("/") + QString::number(T) +
-                       QStringLiteral("個　( 日本語 ") + s1 + QStringLiteral("/") +
-                       QString::number(cat.classCount(1)) + QStringLiteral(" : 欧文 ") + s2 + QStringLiteral("/") +
-                       QString::number(cat.classCount(2)) + QStringLiteral(" : その他 ") + s3 + QStringLiteral("/") +
-                       QString::number(cat.classCount(3)) + QStringLiteral(" )"));
+    Label1->setText(shortSelectionSummary(cat));
+    Label1->setToolTip(longSelectionSummary(cat));
     if (S == 0) {
         c_.Label31->setText(QStringLiteral("-- 個"));
         c_.print->Label12->setText(QStringLiteral("-- 枚"));
@@ -186,46 +189,26 @@ void OutputSettings::UpdateSummary(bool force)
         c_.print->Label12->setText(QStringLiteral("-- 枚"));
         return;
     }
+    c_.print->Label12->setText(sheetCountText());
+}
+
+QString OutputSettings::sheetCountText() const
+{
     // Margins or a size no sheet can have (1e300) give no count rather than
     // an overflow; the print job refuses them with its own message.
-    constexpr double kSane = 1e9;
-    if (!(std::abs(unitFactor() * numberValue(c_.print->Combo1->text()) * 0.4) < kSane)) {
-        c_.print->Label12->setText(QStringLiteral("-- 枚"));
-        return;
-    }
-    long long heights[4] = {0, 0, 0, 0};
-    heights[1] = BlockHeight(1);
+    const Catalogue& cat = *c_.catalogue;
+    int lines[4] = {0, 0, 0, 0};
+    lines[1] = static_cast<int>(LoadSampleLines(1).size());
     for (int cls = 2; cls <= 3; ++cls)
-        heights[cls] = c_.texts->sampleClass(cls) == 1 ? heights[1] : BlockHeight(cls);
-
-    PrintPage* p = c_.print;
-    const double top = roundHalfEven(numberValue(p->Text2[1]->text()) - geometry.UnprintableTop + 10);
-    const double limit = geometry.PageHeight - numberValue(p->Text2[3]->text()) - 6;
-    const double columns = numberValue(p->Combo6->text());
-    if (!(std::abs(top) < kSane && std::abs(limit) < kSane)) {
-        p->Label12->setText(QStringLiteral("-- 枚"));
-        return;
+        lines[cls] = c_.texts->sampleClass(cls) == 1 ? lines[1] : static_cast<int>(LoadSampleLines(cls).size());
+    std::vector<int> blocks;
+    blocks.reserve(static_cast<size_t>(cat.list().selectedCount()));
+    for (int i = 0; i < cat.count(); ++i) {
+        if (cat.isSelected(i))
+            blocks.push_back(lines[cat.classOf(i)]);
     }
-    const long long y0 = static_cast<long long>(top);
-    long long column = 1;
-    long long sheets = 1;
-    long long y = y0;
-    for (int i = 0; i < T; ++i) {
-        if (!cat.list().isSelected(i))
-            continue;
-        const long long h = heights[cat.classOf(i)];
-        y += h;
-        if (y - 2 > limit) {
-            if (column < columns) {
-                ++column;
-            } else {
-                column = 1;
-                ++sheets;
-            }
-            y = y0 + h;
-        }
-    }
-    p->Label12->setText(QString::number(sheets) + QStringLiteral(" 枚"));
+    const long long sheets = sheetCount(printLayout(), geometry, blocks);
+    return sheets < 0 ? QStringLiteral("-- 枚") : QString::number(sheets) + QStringLiteral(" 枚");
 }
 
 void OutputSettings::Label1_Click()

@@ -4,6 +4,7 @@
 // and the printer's paper information.
 
 #include "output/PaperInfo.h"
+#include "output/PrintLayout.h"
 #include "output/PrintPage.h"
 
 #include <QLabel>
@@ -57,7 +58,12 @@ public:
     // The printer setup button.
     void Command4_Click();
 
-    // floor(u * (size * 0.4)), u = 1 for "point", 3.514 otherwise.
+    // The print tab's settings, read once.
+    PrintLayout printLayout() const;
+    // The sheets of the selection as the print tab shows them: "N 枚", or
+    // "-- 枚" where the settings give no count.
+    QString sheetCountText() const;
+    // The layout's line step and block heights for the current settings.
     int LineStep() const;
     double unitFactor() const;
     long long BlockHeight(int fontClass) const;

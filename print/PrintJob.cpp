@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "output/OutputSettings.h"
+#include "output/SelectionSummary.h"
 #include "phrases/SampleTextsPage.h"
 #include "platform/BusyState.h"
 #include "platform/Dialogs.h"
@@ -94,27 +95,11 @@ QString PrintJob::caption() const
     return p_.window->windowTitle();
 }
 
-PrintJob::Settings PrintJob::readSettings() const
-{
-    const PrintPage* page = p_.output->controls().print;
-    Settings s;
-    s.L = numberValue(page->Text2[0]->text());
-    s.T = numberValue(page->Text2[1]->text());
-    s.R = numberValue(page->Text2[2]->text());
-    s.B = numberValue(page->Text2[3]->text());
-    s.s = numberValue(page->Combo1->text());
-    s.u = p_.output->unitFactor();
-    s.k = roundHalfEven(numberValue(page->Combo6->text()));
-    const double step = std::floor(s.u * (s.s * 0.4));
-    s.lineStep = std::isfinite(step) && std::abs(step) < 1e9 ? static_cast<int>(step) : 0;
-    return s;
-}
-
 int PrintJob::columnWidth() const
 {
     const PageGeometry& g = p_.output->geometry;
-    const long long usable = static_cast<long long>(roundHalfEven(g.PageWidth - set_.L - set_.R));
-    return static_cast<int>(usable / static_cast<long long>(set_.k));
+    const long long usable = static_cast<long long>(roundHalfEven(g.PageWidth - set_.left - set_.right));
+    return static_cast<int>(usable / static_cast<long long>(k));
 }
 
 double PrintJob::limit() const
@@ -122,36 +107,37 @@ double PrintJob::limit() const
     // The top of the footer rule, in the same printable-area millimetres as
     // the pen: nothing of a block may reach below it.
     const PageGeometry& g = p_.output->geometry;
-    return g.PageHeight - set_.B - g.UnprintableTop - 6;
+    return g.PageHeight - set_.bottom - g.UnprintableTop - 6;
 }
 
 QStringList PrintJob::layoutProblem() const
 {
     const PageGeometry& g = p_.output->geometry;
-    const Settings s = readSettings();
+    const PrintLayout s = p_.output->printLayout();
     const auto within = [](double v, int side) { return std::isfinite(v) && v >= -side && v <= side; };
-    if (!within(s.L, g.PageWidth) || !within(s.R, g.PageWidth) || !within(s.T, g.PageHeight) ||
-        !within(s.B, g.PageHeight)) {
+    if (!within(s.left, g.PageWidth) || !within(s.right, g.PageWidth) || !within(s.top, g.PageHeight) ||
+        !within(s.bottom, g.PageHeight)) {
         return {QStringLiteral("余白の設定に誤りがあります！"),
                 QStringLiteral("余白が用紙の大きさ（%1x%2mm）を超えています。").arg(g.PageWidth).arg(g.PageHeight),
                 QStringLiteral("もう一度、余白の設定を見直してください。")};
     }
     // Columns come from a fixed list of 1 to 10; anything else has no layout.
-    if (!(s.k >= 1 && s.k <= 255)) {
+    const double columns = s.wholeColumns();
+    if (!(columns >= 1 && columns <= 255)) {
         return {QStringLiteral("段組の設定に誤りがあります！"),
                 QStringLiteral("段組数は、1から10の間で設定して下さい。")};
     }
-    const long long usable = static_cast<long long>(roundHalfEven(g.PageWidth - s.L - s.R));
-    const long long width = usable / static_cast<long long>(s.k);
+    const long long usable = static_cast<long long>(roundHalfEven(g.PageWidth - s.left - s.right));
+    const long long width = usable / static_cast<long long>(columns);
     // Below 5 mm not even an empty name line fits its column.
     if (width < 5) {
         return {QStringLiteral("段組の設定に誤りがあります！"),
                 QStringLiteral("１段の幅が5mmより狭くなるため、印刷できません。"),
                 QStringLiteral("段組数を減らすか、左右の余白を小さくしてください。")};
     }
-    const double top = roundHalfEven(s.T - g.UnprintableTop);
+    const double top = roundHalfEven(s.top - g.UnprintableTop);
     const double firstLine = top + 10 + 5;
-    const double bottom = g.PageHeight - s.B - g.UnprintableTop - 6;
+    const double bottom = g.PageHeight - s.bottom - g.UnprintableTop - 6;
     if (firstLine >= bottom) {
         return {QStringLiteral("余白の設定に誤りがあります！"),
                 QStringLiteral("上下の余白が大きすぎて、フォントを印刷する場所がありません。"),
@@ -159,7 +145,7 @@ QStringList PrintJob::layoutProblem() const
     }
     // A line taller than the room between header and footer would run into
     // the footer even as the first line of a column.
-    const double step = s.u * s.s * 0.4;
+    const double step = s.linesHeight(1);
     if (!std::isfinite(step) || step > bottom - firstLine) {
         return {QStringLiteral("印刷フォントサイズの設定に誤りがあります！"),
                 QStringLiteral("フォントサイズが大きすぎて、用紙に１行も収まりません。"),
@@ -218,14 +204,14 @@ void PrintJob::Command5_Click()
             return;
         }
 
-        const PrintPage* page = p_.output->controls().print;
+        const PrintLayout layout = p_.output->printLayout();
         MessageRequest question;
         // The word is "point" whatever the unit.
         question.text = QStringLiteral("選択されている、") +
                         QString::number(p_.catalogue->list().selectedCount()) +
                         QStringLiteral("個のフォントを印刷しますか？") + kCrLf + QStringLiteral("フォントサイズは、") +
-                        page->Combo1->text() + QStringLiteral("point、段組数は、") + page->Combo6->text() +
-                        QStringLiteral(" 段です。") + kCrLf + QStringLiteral("印刷には、") + page->Label12->text() +
+                        layout.texts.size + QStringLiteral("point、段組数は、") + layout.texts.columns +
+                        QStringLiteral(" 段です。") + kCrLf + QStringLiteral("印刷には、") + p_.output->sheetCountText() +
                         QStringLiteral("の用紙が必要です。");
         question.icon = Icon::Information;
         question.buttons = Buttons::YesNo;
@@ -267,7 +253,8 @@ void PrintJob::Command5_Click()
 
 void PrintJob::runJob()
 {
-    set_ = readSettings();
+    set_ = p_.output->printLayout();
+    k = set_.wholeColumns();
     const PageGeometry& g = p_.output->geometry;
     const Catalogue& cat = *p_.catalogue;
     for (int cls = 1; cls <= 3; ++cls)
@@ -280,9 +267,9 @@ void PrintJob::runJob()
     const int S = static_cast<int>(selected.size());
 
     surface_ = p_.printers->startJob(caption());
-    x0 = static_cast<int>(roundHalfEven(set_.L - g.UnprintableLeft));
-    y0 = static_cast<int>(roundHalfEven(set_.T - g.UnprintableTop));
-    xr = g.PageWidth - set_.R - g.UnprintableRight;
+    x0 = static_cast<int>(roundHalfEven(set_.left - g.UnprintableLeft));
+    y0 = static_cast<int>(roundHalfEven(set_.top - g.UnprintableTop));
+    xr = g.PageWidth - set_.right - g.UnprintableRight;
     int n = 1;
     PrintPageHeader();
     size_t next = 0; // position in selected of the next block
@@ -294,9 +281,9 @@ void PrintJob::runJob()
             if (S >= n && next < selected.size()) {
                 const int sampleClass = p_.texts->sampleClass(cat.classOf(selected[next]));
                 const auto m = static_cast<double>(lines_[static_cast<size_t>(sampleClass)].size());
-                const double need = y + set_.u * m * set_.s * 0.4 + 6;
+                const double need = y + set_.linesHeight(m) + 6;
                 if (need > limit()) {
-                    if (c < set_.k) {
+                    if (c < k) {
                         ++c;
                         y = y0 + 10;
                     } else {
@@ -330,10 +317,9 @@ void PrintJob::SetCaptionFont()
 
 void PrintJob::PrintPageHeader()
 {
-    const PrintPage* page = p_.output->controls().print;
     surface_->setTextColor(QColor(0, 0, 0));
     SetCaptionFont();
-    PrintSideBySide(caption() + QStringLiteral("　[ ") + page->Combo1->text() + page->Combo7->text() +
+    PrintSideBySide(caption() + QStringLiteral("　[ ") + set_.texts.size + set_.texts.unit +
                         QStringLiteral(" ] "),
                     QStringLiteral("作成日 : ") + QDate::currentDate().toString(QStringLiteral("yyyy/M/d")), y0);
     surface_->box(x0, y0 + 5, xr, y0 + 6, QColor(0, 0, 0));
@@ -346,13 +332,13 @@ void PrintJob::PrintPageFooter()
     const PageGeometry& g = p_.output->geometry;
     // The footer's positions take the unprintable strip off the sheet
     // position, unlike the limit of the blocks above it.
-    const double foot = g.PageHeight - set_.B - g.UnprintableTop;
+    const double foot = g.PageHeight - set_.bottom - g.UnprintableTop;
     surface_->box(x0, foot - 6, xr, foot - 5, QColor(0, 0, 0));
     surface_->setTextColor(QColor(0, 0, 0));
     SetCaptionFont();
-    const QLabel* summary = p_.output->Label1;
-    const bool wide = g.PageWidth - set_.L - set_.R > 150;
-    PrintSideBySide(QStringLiteral("出力フォント数 ") + (wide ? summary->toolTip() : summary->text()),
+    const bool wide = g.PageWidth - set_.left - set_.right > 150;
+    PrintSideBySide(QStringLiteral("出力フォント数 ") +
+                        (wide ? longSelectionSummary(*p_.catalogue) : shortSelectionSummary(*p_.catalogue)),
                     QString::number(surface_->pageNumber()) + QStringLiteral(" ページ"), foot - 4);
 }
 
@@ -401,7 +387,7 @@ void PrintJob::PrintFontBlock(int index, int n)
 
     const SampleStyles st = p_.styles ? p_.styles() : SampleStyles{};
     QFont font = p_.fonts->makeFont(face, st.bold, st.italic, st.underline, st.strikeOut, true);
-    font.setPointSizeF(set_.s * set_.u);
+    font.setPointSizeF(set_.size * set_.unit);
     surface_->setFont(font);
     surface_->setTextColor(p_.textColor ? p_.textColor() : QColor(0, 0, 0));
 
@@ -429,7 +415,7 @@ void PrintJob::PrintFontBlock(int index, int n)
             }
             surface_->printText(t);
         }
-        y += set_.lineStep;
+        y += set_.lineStep();
     }
     y += 3;
 }

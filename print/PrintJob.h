@@ -3,6 +3,8 @@
 // "印刷" to the end of the document, with the header and footer of every
 // sheet and the block of one font.
 
+#include "output/PrintLayout.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -77,16 +79,6 @@ signals:
     void captionShown(const QString& caption);
 
 private:
-    // The settings as the job reads them, taken once after the printer
-    // dialog; the document is laid out with these values throughout.
-    struct Settings {
-        double L = 0, T = 0, R = 0, B = 0; // margins, millimetres from the sheet's edges
-        double s = 0;                      // print size
-        double u = 1;                      // 1 for "point", 3.514 otherwise
-        double k = 1;                      // columns, made whole
-        int lineStep = 0;
-    };
-    Settings readSettings() const;
     QString caption() const;
     void showCaption(const QString& text);
     void warn(const QStringList& lines);
@@ -96,7 +88,10 @@ private:
     double limit() const;
 
     PrintJobParts p_;
-    Settings set_;
+    // The settings taken once after the printer dialog; the document is laid
+    // out with these values throughout.
+    PrintLayout set_;
+    double k = 1; // columns, made whole
     std::unique_ptr<PrintSurface> surface_;
     std::array<QStringList, 4> lines_; // sample lines by sample class 1..3
 
