@@ -80,8 +80,9 @@ QStringList linkTargets(const QString& dom)
 
 TEST(HtmlBrowser, PagesDecodeAndShowEveryFontInItsFaceAndColour)
 {
-    if (!QFileInfo(kChromium).isExecutable())
-        GTEST_SKIP() << "chromium is not installed";
+    // A missing browser is a broken test machine, not a pass.
+    ASSERT_TRUE(QFileInfo(kChromium).isExecutable())
+        << "chromium is not installed (scripts/install-deps.sh --test installs it)";
     ExportRun r;
     r.selectFaces({"IPAゴシック", "IPA Pゴシック", "DejaVu Sans", "DejaVu Sans Mono", "OpenSymbol"});
     r.form.htmlPage().Combo5->setText(QStringLiteral("2"));
@@ -122,8 +123,9 @@ TEST(HtmlBrowser, PagesDecodeAndShowEveryFontInItsFaceAndColour)
 
 TEST(HtmlBrowser, CraftedFaceNamesStayNames)
 {
-    if (!QFileInfo(kChromium).isExecutable())
-        GTEST_SKIP() << "chromium is not installed";
+    // A missing browser is a broken test machine, not a pass.
+    ASSERT_TRUE(QFileInfo(kChromium).isExecutable())
+        << "chromium is not installed (scripts/install-deps.sh --test installs it)";
     ExportRun r;
     const QString crafted =
         QStringLiteral("x\"><b id='injected'>B</b><script>document.title='pwned'</script>");

@@ -22,6 +22,11 @@ QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
+    // A missing tool (poppler-utils) fails the test that needs it.
+    if (!process.waitForStarted(30000)) {
+        ADD_FAILURE() << program.toStdString() << " is missing (scripts/install-deps.sh --test installs it)";
+        return {};
+    }
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());

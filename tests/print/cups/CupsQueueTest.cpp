@@ -42,6 +42,9 @@ QString run(const QString& program, const QStringList& arguments, bool* ok = nul
 {
     QProcess process;
     process.start(program, arguments);
+    // A missing tool (poppler-utils) fails the test that needs it.
+    if (!process.waitForStarted(30000))
+        ADD_FAILURE() << program.toStdString() << " is missing (scripts/install-deps.sh --test installs it)";
     const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
                       process.exitCode() == 0;
     if (ok)
