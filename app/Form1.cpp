@@ -124,7 +124,7 @@ void Form1::buildControls()
     hooks.showPreview = [this](int index) { preview_->ShowPreview(index); };
     hooks.updateSummary = [this] { output_->UpdateSummary(false); };
     hooks.ctrlCommand = [this](int vk) { selection_->listCommand(vk); };
-    hooks.stylesChanged = [this](bool b, bool i, bool u, bool st) { preview_->setStyles(b, i, u, st); };
+    hooks.stylesChanged = [this](const SampleStyles& styles) { preview_->setStyles(styles); };
     listView_ = new ListView(catalogue_, fonts_, s, this, Frame3, hooks);
 
     preview_ = new Preview(catalogue_, fonts_, dialogs_, s, this, windowTitle(),
@@ -140,10 +140,7 @@ void Form1::buildControls()
     pj.fonts = &fonts_;
     pj.printers = &printers_;
     pj.dialogs = &dialogs_;
-    pj.styles = [this] {
-        CheckBox* const* b = listView_->Check1;
-        return SampleStyles{b[0]->value() != 0, b[1]->value() != 0, b[2]->value() != 0, b[3]->value() != 0};
-    };
+    pj.styles = [this] { return listView_->sampleStyles(); };
     pj.textColor = [this] { return colourPage_->TextColor(); };
     printJob = new PrintJob(pj, this);
 
@@ -155,8 +152,7 @@ void Form1::buildControls()
     hc.colours = colourPage_;
     hc.texts = textsPage_;
     hc.output = output_;
-    for (int i = 0; i < 4; ++i)
-        hc.Check1[i] = listView_->Check1[i];
+    hc.styles = [this] { return listView_->sampleStyles(); };
     hc.dialogs = &dialogs_;
     hc.caption = windowTitle();
     htmlExport_ = new HtmlExport(hc, this);

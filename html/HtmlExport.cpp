@@ -114,8 +114,7 @@ void HtmlExport::run()
 void HtmlExport::writePages(const QString& folder)
 {
     // A greyed box styles the pages as it styles the list.
-    const SampleStyles styles{c_.Check1[0]->value() != 0, c_.Check1[1]->value() != 0, c_.Check1[2]->value() != 0,
-                              c_.Check1[3]->value() != 0};
+    const SampleStyles styles = c_.styles ? c_.styles() : SampleStyles{};
     // Built once: every row of a class carries the same cell.
     QString cells[4];
     for (int cls = 1; cls <= 3; ++cls)

@@ -3,8 +3,11 @@
 // the output folder, then the selected fonts in catalogue order as numbered
 // pages of a fixed number of fonts each.
 
+#include "platform/TextStyles.h"
+
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QPushButton;
 class QWidget;
@@ -12,7 +15,6 @@ class QWidget;
 namespace typoran {
 
 class Catalogue;
-class CheckBox;
 class ColourPage;
 class Dialogs;
 class HtmlSettingsPage;
@@ -28,7 +30,7 @@ struct HtmlExportControls {
     ColourPage* colours = nullptr;
     SampleTextsPage* texts = nullptr;
     OutputSettings* output = nullptr;
-    CheckBox* Check1[4] = {};       // bold, italic, underline, strike-through
+    std::function<SampleStyles()> styles; // the list's style boxes
     Dialogs* dialogs = nullptr;
     QString caption;                // the window title, for every box and page
 };

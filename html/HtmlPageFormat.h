@@ -3,6 +3,8 @@
 // writes the opening lines, then a font row and a separator row per font,
 // then the closing lines. Lines carry no line end; the writer adds CR LF.
 
+#include "platform/TextStyles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,14 +19,6 @@ struct HtmlPageSet {
     QString color;   // six hex digits, no "#"
     QString date;    // yyyy/MM/dd
     int pages = 1;
-};
-
-// Style tags around the sample lines, in the order of the style boxes.
-struct SampleStyles {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
 };
 
 // The page number with at least two digits: 01 .. 99, 100, ...

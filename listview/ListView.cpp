@@ -755,11 +755,16 @@ void ListView::Command3_Click()
     Smaller();
 }
 
+SampleStyles ListView::sampleStyles() const
+{
+    return SampleStyles{Check1[0]->value() != 0, Check1[1]->value() != 0, Check1[2]->value() != 0,
+                        Check1[3]->value() != 0};
+}
+
 void ListView::Check1_Click(int)
 {
     if (hooks_.stylesChanged)
-        hooks_.stylesChanged(Check1[0]->value() != 0, Check1[1]->value() != 0, Check1[2]->value() != 0,
-                             Check1[3]->value() != 0);
+        hooks_.stylesChanged(sampleStyles());
     RebuildRowFonts();
     PaintList();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
+#include "platform/TextStyles.h"
 #include "platform/Units.h"
 
 #include <QImage>
@@ -24,7 +25,7 @@ struct ListViewHooks {
     std::function<void(int index)> showPreview;      // show a catalogue entry in the preview pane
     std::function<void()> updateSummary;             // refresh the selection summary (not forced)
     std::function<void(int virtualKey)> ctrlCommand; // Ctrl+A,C,D,E,H,I,J,O,S: the window runs the menu command
-    std::function<void(bool bold, bool italic, bool underline, bool strikeOut)> stylesChanged; // the preview font's styles
+    std::function<void(const SampleStyles& styles)> stylesChanged; // the preview font's styles
 };
 
 class ListView : public QObject {
@@ -82,6 +83,8 @@ public:
     void Smaller();
 
     int topRow() const;
+    // The four style boxes (a greyed box counts as ticked).
+    SampleStyles sampleStyles() const;
     QString listSampleString(int fontClass) const;
 
     bool InstallWheelHook();

@@ -122,7 +122,7 @@ void Preview::ShowPreview(int index)
     Label3->adjustSize();
 
     // Qt has no character set on a font; the face alone picks the glyphs.
-    Label4->setFont(fonts_.makeFont(face, bold_, italic_, underline_, strikeOut_, true));
+    Label4->setFont(fonts_.makeFont(face, styles_.bold, styles_.italic, styles_.underline, styles_.strikeOut, true));
     applyFontSize();
     previewedFace_ = face;
     hasFace_ = true;
@@ -150,17 +150,14 @@ void Preview::clear()
     previewedEntry_ = -1;
 }
 
-void Preview::setStyles(bool bold, bool italic, bool underline, bool strikeOut)
+void Preview::setStyles(const SampleStyles& styles)
 {
-    bold_ = bold;
-    italic_ = italic;
-    underline_ = underline;
-    strikeOut_ = strikeOut;
+    styles_ = styles;
     QFont font = Label4->font();
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    font.setStrikeOut(strikeOut);
+    font.setBold(styles.bold);
+    font.setItalic(styles.italic);
+    font.setUnderline(styles.underline);
+    font.setStrikeOut(styles.strikeOut);
     Label4->setFont(font);
 }
 

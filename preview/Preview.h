@@ -3,6 +3,7 @@
 // name and class above it. Holding the mouse on the pane blows it up over
 // the whole window; clicking the size label asks for a new preview size.
 
+#include "platform/TextStyles.h"
 #include "platform/Units.h"
 
 #include <QColor>
@@ -42,7 +43,7 @@ public:
     void layout(double clientWidthTwips, double clientHeightTwips);
 
     // The four style boxes: bold, italic, underline, strikethrough.
-    void setStyles(bool bold, bool italic, bool underline, bool strikeOut);
+    void setStyles(const SampleStyles& styles);
     void setTextColor(const QColor& color);
     // The size from the settings file, taken as it is (no clamping).
     void setPreviewSize(int points);
@@ -87,7 +88,7 @@ private:
     QString previewedFace_;
     bool hasFace_ = false;
     int previewedEntry_ = -1;
-    bool bold_ = false, italic_ = false, underline_ = false, strikeOut_ = false;
+    SampleStyles styles_;
     bool fullWindow_ = false;
     bool label13Pressed_ = false;
 };

@@ -4,6 +4,7 @@
 // sheet and the block of one font.
 
 #include "output/PrintLayout.h"
+#include "platform/TextStyles.h"
 
 #include <QColor>
 #include <QObject>
@@ -25,14 +26,6 @@ class OutputSettings;
 class Printers;
 class PrintSurface;
 class SampleTextsPage;
-
-// The four style boxes of the font list, which the sample lines follow.
-struct SampleStyles {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-};
 
 // What the job reads and drives; the style boxes and the text colour come in
 // as values so that printing needs neither the list nor the colour page.

@@ -81,7 +81,7 @@ struct Harness {
         hooks.showPreview = [this](int i) { previews.push_back(i); };
         hooks.updateSummary = [this] { ++summaries; };
         hooks.ctrlCommand = [this](int vk) { commands.push_back(vk); };
-        hooks.stylesChanged = [this](bool b, bool i, bool u, bool s) { styles = {b, i, u, s}; };
+        hooks.stylesChanged = [this](const SampleStyles& s) { styles = {s.bold, s.italic, s.underline, s.strikeOut}; };
         view = std::make_unique<ListView>(catalogue, testFonts(), ScreenMetrics{}, &window, frame, hooks);
         view->InstallWheelHook();
         window.show();

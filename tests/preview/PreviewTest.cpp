@@ -183,7 +183,7 @@ TEST_F(PreviewTest, WesternFaceFollowingJapaneseShowsTheJapaneseText)
 
 TEST_F(PreviewTest, TextFontIsTheFaceItselfInTheStylesAtThePreviewSize)
 {
-    preview->setStyles(true, false, true, false);
+    preview->setStyles({true, false, true, false});
     const QString face = QStringLiteral("IPAゴシック");
     preview->ShowPreview(indexOf(face));
     QFont f = preview->Label4->font();
@@ -197,7 +197,7 @@ TEST_F(PreviewTest, TextFontIsTheFaceItselfInTheStylesAtThePreviewSize)
     EXPECT_FALSE(f.strikeOut());
 
     // The style boxes act on the shown font at once and keep face and size.
-    preview->setStyles(false, true, false, true);
+    preview->setStyles({false, true, false, true});
     f = preview->Label4->font();
     EXPECT_EQ(fonts->drawnFamily(f), "IPAGothic");
     EXPECT_EQ(f.pointSize(), 48);
