@@ -450,7 +450,7 @@ void ListView::drawRowBody(QPainter& p, int e, int k, const QFont* font)
         p.drawText(baseline, text);
         return;
     }
-    drawFaceLine(p, baseline, text, *font, pane_->font(),
+    faceLines_.draw(p, baseline, text, *font, pane_->font(),
                  mutedColour(QApplication::palette(), textRole, selected ? QPalette::Highlight : QPalette::Window));
 }
 

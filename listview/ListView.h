@@ -5,6 +5,7 @@
 // and the list settings (size, styles, fast display, sample strings).
 
 #include "platform/Controls.h"
+#include "platform/FaceText.h"
 #include "platform/Fonts.h"
 #include "platform/TextStyles.h"
 #include "platform/Units.h"
@@ -160,6 +161,7 @@ private:
     ScreenMetrics screen_;
     ListViewHooks hooks_;
     FontTable table_;
+    FaceLines faceLines_; // rows with glyphs borrowed from the interface font, laid out
     ListPane* pane_;
     bool wheelHooked_ = false;
     bool inLayout_ = false;

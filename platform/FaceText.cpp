@@ -1,5 +1,6 @@
 #include "platform/FaceText.h"
 
+#include <QCache>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace typoran {
 
@@ -90,29 +92,52 @@ QList<QTextLayout::FormatRange> borrowedRanges(const QString& text, const QFont&
     return ranges;
 }
 
-void drawFaceLine(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& face,
-                  const QFont& interfaceFont, const QColor& muted)
+FaceLines::FaceLines() : lines_(256) {}
+FaceLines::~FaceLines() = default;
+
+void FaceLines::draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& face,
+                     const QFont& interfaceFont, const QColor& muted)
 {
-    const QList<QTextLayout::FormatRange> ranges = borrowedRanges(text, face, interfaceFont, muted);
-    if (ranges.isEmpty()) {
+    QCache<QString, Line>& lines = lines_;
+    const QPaintDevice* device = painter.device();
+    const QString key = text + QChar(0) + face.key() + QChar(0) + interfaceFont.key() + QChar(0)
+        + QString::number(muted.rgba()) + QChar(0) + QString::number(device ? device->logicalDpiY() : 0);
+    Line* line = lines.object(key);
+    if (!line) {
+        line = new Line;
+        const QList<QTextLayout::FormatRange> ranges = borrowedRanges(text, face, interfaceFont, muted);
+        if (!ranges.isEmpty()) {
+            line->layout = std::make_unique<QTextLayout>(text, face, painter.device());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            line->layout->setTextOption(option);
+            line->layout->setFormats(ranges);
+            line->layout->setCacheEnabled(true);
+            line->layout->beginLayout();
+            QTextLine l = line->layout->createLine();
+            if (l.isValid())
+                l.setPosition(QPointF(0, 0));
+            line->layout->endLayout();
+        }
+        lines.insert(key, line);
+    }
+    if (!line->layout) {
         painter.setFont(face);
         painter.drawText(baseline, text);
         return;
     }
-    QTextLayout layout(text, face, painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats(ranges);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    if (!line.isValid())
+    if (line->layout->lineCount() == 0)
         return;
     // The face's own baseline stays where a row of its own glyphs has it.
-    line.draw(&painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
+    const QTextLine l = line->layout->lineAt(0);
+    line->layout->draw(&painter, QPointF(baseline.x(), baseline.y() - l.ascent()));
+}
+
+void drawFaceLine(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& face,
+                  const QFont& interfaceFont, const QColor& muted)
+{
+    FaceLines once;
+    once.draw(painter, baseline, text, face, interfaceFont, muted);
 }
 
 void drawFaceText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& face,

@@ -4,6 +4,7 @@
 // colour, so that a row stays readable and never passes another font's
 // glyphs off as the face's own (nor leaves the user a row of empty boxes).
 
+#include <QCache>
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -12,6 +13,8 @@
 #include <QRectF>
 #include <QString>
 #include <QTextLayout>
+
+#include <memory>
 
 class QPainter;
 
@@ -32,6 +35,25 @@ QColor mutedColour(const QPalette& palette, QPalette::ColorRole textRole, QPalet
 // One line of text with its baseline at baseline.
 void drawFaceLine(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& face,
                   const QFont& interfaceFont, const QColor& muted);
+
+// The same, for lines drawn again and again (the rows of the list): each
+// line is laid out once and kept for the next repaint.
+class FaceLines {
+public:
+    FaceLines();
+    ~FaceLines();
+    FaceLines(const FaceLines&) = delete;
+    FaceLines& operator=(const FaceLines&) = delete;
+
+    void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& face,
+              const QFont& interfaceFont, const QColor& muted);
+
+private:
+    struct Line {
+        std::unique_ptr<QTextLayout> layout; // null: the face has every glyph
+    };
+    QCache<QString, Line> lines_;
+};
 
 // Text wrapped within rect from its top left corner, at word boundaries or,
 // for a word wider than rect, anywhere; "\n" breaks a line. Lines below rect
