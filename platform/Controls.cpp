@@ -202,22 +202,39 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::textChanged, this, &MultiLineTextBox::textValueChanged);
 }
 
+// In the document a line end is a paragraph break and a lone LF the line
+// separator character.
 QString MultiLineTextBox::textValue() const
 {
-    QString t = toPlainText();
-    t.replace(QChar(0x2029), QChar('\n'));
-    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QString t = document()->toRawText();
+    t.replace(QChar::LineSeparator, QChar('\n'));
+    t.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return t;
 }
 
 void MultiLineTextBox::setTextValue(const QString& text)
 {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QChar('\r'), QChar('\n'));
-    if (t == toPlainText())
+    if (text == textValue())
         return;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+    t.replace(QChar('\r'), QChar::ParagraphSeparator);
+    t.replace(QChar('\n'), QChar::LineSeparator);
+    t.replace(QChar::ParagraphSeparator, QChar('\n'));
     setPlainText(t);
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent* event)
+{
+    // Shift+Enter would insert a line separator, which is kept as a lone LF:
+    // every typed line end is a real one.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ShiftModifier)) {
+        textCursor().insertBlock();
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void MultiLineTextBox::setGreyed(bool greyed)

@@ -83,16 +83,21 @@ private:
 };
 
 // A multi-line text box whose text keeps CR LF line ends, as the sample
-// texts are stored and compared.
+// texts are stored and compared. A lone LF, which a line of "font.ini" may
+// hold, is no line end: it stays a character of its line (shown as a break
+// within the line) and comes back out as a lone LF.
 class MultiLineTextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit MultiLineTextBox(QWidget* parent = nullptr);
     QString textValue() const;              // lines joined with CR LF
-    void setTextValue(const QString& text); // CR LF, lone CR or LF end a line
+    void setTextValue(const QString& text); // CR LF or a lone CR end a line
     void setGreyed(bool greyed);
 signals:
     void textValueChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace typoran

@@ -288,8 +288,9 @@ TEST(SettingsFile, APastedLineBreakCannotShiftTheLinesAfterIt)
 
 TEST(SettingsFile, ALoneLfStaysInsideItsLineAndIsWrittenBack)
 {
-    // Only CR LF or a lone CR ends a line; a lone LF is part of the text of
-    // a single-line box and goes back into the file unchanged.
+    // Only CR LF or a lone CR ends a line; a lone LF is part of the line's
+    // text, in a single-line box, a sample text or a stock phrase, and goes
+    // back into the file unchanged.
     FormFixture f;
     // A file as a second exit writes it: the sample texts then already end
     // in a line break, so reading and writing leave every line as it is.
@@ -308,9 +309,17 @@ TEST(SettingsFile, ALoneLfStaysInsideItsLineAndIsWrittenBack)
         {16, "見本\n"},               // HTML file name, LF at its end
         {firstGroup, "\nあ\nい"},    // list sample string of class 1
         {static_cast<int>(lines.size()) - 3, "1\n5"}, // the right margin, in the last pairs
+        {firstGroup + 4, "Aa\nあ"},  // first line of the Japanese sample text
     };
+    // The first stock phrase of class 1 follows the sample text's block.
+    const int phraseLine = static_cast<int>(lines.indexOf(QStringLiteral("[ END of DATA ]"), firstGroup + 4)) + 1;
+    ASSERT_EQ(lines[phraseLine], QString());
+    // As the program writes a phrase: its line, then the empty line of its
+    // final line end.
     for (const Case& c : cases)
         lines[c.line] = QString::fromUtf8(c.text);
+    lines[phraseLine] = QStringLiteral("x\ny");
+    lines.insert(phraseLine + 1, QString());
     f.writeIni(fileOf(lines));
     f.dialogs.clear();
     Form1& form = f.start();
@@ -319,11 +328,11 @@ TEST(SettingsFile, ALoneLfStaysInsideItsLineAndIsWrittenBack)
     EXPECT_EQ(form.htmlPage().Text5->text(), QString::fromUtf8(cases[1].text));
     EXPECT_EQ(form.listView().Text4[1]->text(), QString::fromUtf8(cases[2].text));
     EXPECT_EQ(form.printPage().Text2[2]->text(), QString::fromUtf8(cases[3].text));
+    EXPECT_TRUE(form.textsPage().Text1[1]->textValue().startsWith(QString::fromUtf8(cases[4].text) + "\r\n"));
+    EXPECT_EQ(form.sampleTexts().slot(1, 1), QStringLiteral("x\ny\r\n"));
     f.stop();
     const QStringList written = linesOf(f.readIni());
-    ASSERT_EQ(written.size(), lines.size());
-    for (int i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(written[i].toStdString(), lines[i].toStdString()) << "line " << i + 1;
+    EXPECT_EQ(written.join("|").toStdString(), lines.join("|").toStdString());
 }
 
 TEST(SettingsFile, CharactersOutsideCp932SurviveAsReferences)

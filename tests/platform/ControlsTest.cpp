@@ -65,15 +65,28 @@ TEST(Controls, ComboBoxesTakeTextsAsTheirKindAllows)
     EXPECT_EQ(editRaised, 2);
 }
 
-TEST(Controls, MultiLineTextKeepsCrLfLineEnds)
+TEST(Controls, MultiLineTextKeepsCrLfLineEndsAndLoneLfs)
 {
     MultiLineTextBox box;
     int raised = 0;
     QObject::connect(&box, &MultiLineTextBox::textValueChanged, [&] { ++raised; });
-    box.setTextValue("A\r\nB\rC\nD");
-    EXPECT_EQ(box.textValue(), "A\r\nB\r\nC\r\nD");
-    box.setTextValue("A\r\nB\r\nC\r\nD"); // the same text: no change
+    // A lone CR ends a line; a lone LF stays inside its line.
+    box.setTextValue("A\r\nB\rC\nD\r\n");
+    EXPECT_EQ(box.textValue().toStdString(), "A\r\nB\r\nC\nD\r\n");
+    EXPECT_EQ(box.document()->blockCount(), 4);
+    box.setTextValue("A\r\nB\r\nC\nD\r\n"); // the same text: no change
     EXPECT_EQ(raised, 1);
+    // A no-break space is a character of its own, not a blank.
+    box.setTextValue(QStringLiteral("a\u00A0b"));
+    EXPECT_EQ(box.textValue(), QStringLiteral("a\u00A0b"));
+    // Every typed line end is a real one, with Shift or without.
+    box.setTextValue("");
+    box.setFocus();
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, mods, QStringLiteral("\r"));
+        QApplication::sendEvent(&box, &key);
+    }
+    EXPECT_EQ(box.textValue().toStdString(), "\r\n\r\n");
     box.setTextValue("");
     EXPECT_EQ(box.textValue(), "");
 }
