@@ -31,6 +31,7 @@ ColourPage::ColourPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent
         Sc2[i]->setPageStep(1);
         placeTwips(Sc2[i], s, 840, top, 2775, 255);
         Label29[i] = new QLabel(QStringLiteral("0"), detail);
+        Label29[i]->setTextFormat(Qt::PlainText);
         placeTwips(Label29[i], s, 3735, top - 20, 480, 300);
         connect(Sc2[i], &QScrollBar::valueChanged, this, [this, i](int) { Sc2_Change(i); });
     }

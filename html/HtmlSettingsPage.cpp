@@ -43,10 +43,12 @@ HtmlSettingsPage::HtmlSettingsPage(const ScreenMetrics& s, QWidget* parent) : QW
     placeTwips(Combo5, s, 1800, 2220 + dy, 1215, 315);
     Combo5->setToolTip(QStringLiteral("1つのHTMLに、いくつのフォントを出力するか設定します。"));
     auto* unit = new QLabel(QStringLiteral("個 / ページ"), this);
+    unit->setTextFormat(Qt::PlainText);
     placeTwips(unit, s, 3120, 2240 + dy, 1200, 300);
 
     makeRowLabel(this, s, QStringLiteral("HTMLファイル数 :"), 120, 2760 + dy, 1575);
     Label31 = new QLabel(this);
+    Label31->setTextFormat(Qt::PlainText);
     placeTwips(Label31, s, 1800, 2720 + dy, 2655, 300);
     Label31->setToolTip(QStringLiteral("HTMLファイル数がいくつになるかを表示します。"));
 
@@ -56,7 +58,7 @@ HtmlSettingsPage::HtmlSettingsPage(const ScreenMetrics& s, QWidget* parent) : QW
 void HtmlSettingsPage::Text3_Change(const QString& text)
 {
     // A long path can be read in full in the tool tip.
-    Text3->setToolTip(text);
+    Text3->setToolTip(plainToolTip(text));
 }
 
 } // namespace typoran

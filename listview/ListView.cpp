@@ -1041,7 +1041,7 @@ void ListView::Picture1_MouseMove(int, int, double yTwips)
     const int r = hitRow(yTwips);
     if (r >= 0) {
         const FontEntry entry = catalogue_.entry(r);
-        Picture1->setToolTip(entry.faceName() + QStringLiteral(" - ") + className(entry.classOf()));
+        Picture1->setToolTip(plainToolTip(entry.faceName() + QStringLiteral(" - ") + className(entry.classOf())));
     } else {
         Picture1->setToolTip(QString());
     }

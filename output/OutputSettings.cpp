@@ -43,6 +43,7 @@ OutputSettings::OutputSettings(OutputControls controls, const ScreenMetrics& s, 
     QLabel* selected = makeRowLabel(frame, s, QStringLiteral("選択数 :"), 75, 2430, 900);
     placeTwips(selected, s, 75, 2430, 900, 255);
     Label1 = new QLabel(frame);
+    Label1->setTextFormat(Qt::PlainText);
     placeTwips(Label1, s, 1020, 2430, 3435, 255);
     Label1->setToolTip(QStringLiteral("選択数 / 全フォント数"));
     Label1->installEventFilter(new ClickFilter(this, [this] { Label1_Click(); }));

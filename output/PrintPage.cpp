@@ -28,15 +28,19 @@ PrintPage::PrintPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent)
     placeTwips(Combo6, s, 1800, 1020 + dy, 1215, 315);
     Combo6->setToolTip(QStringLiteral("段組数を設定します。"));
     auto* dan = new QLabel(QStringLiteral("段"), this);
+    dan->setTextFormat(Qt::PlainText);
     placeTwips(dan, s, 3120, 1040 + dy, 400, 300);
 
     makeRowLabel(this, s, QStringLiteral("用紙サイズ :"), 120, 1560 + dy, 1575);
+    // The paper's and the printer's names come from the system.
     Label33 = new QLabel(this);
+    Label33->setTextFormat(Qt::PlainText);
     placeTwips(Label33, s, 1800, 1520 + dy, 2655, 300);
     Label33->setToolTip(QStringLiteral("印刷に使用する用紙サイズです。プリンタ設定で変更できます。"));
 
     makeRowLabel(this, s, QStringLiteral("印刷枚数 :"), 120, 2040 + dy, 1575);
     Label12 = new QLabel(this);
+    Label12->setTextFormat(Qt::PlainText);
     placeTwips(Label12, s, 1800, 2000 + dy, 2655, 300);
     Label12->setToolTip(QStringLiteral("印刷に必要な用紙の枚数を表示します。"));
 

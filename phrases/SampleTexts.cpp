@@ -42,7 +42,10 @@ void SampleTexts::saveNewest(int fontClass, const QString& sampleText)
 
 QString SampleTexts::menuCaption(int fontClass, int s) const
 {
-    const QString& t = slot(fontClass, s);
+    // The phrase is shown as it is: an "&" of its own marks no access key,
+    // and a tab would move the rest of it into the shortcut column.
+    QString t = slot(fontClass, s);
+    t.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
     const QString prefix = QStringLiteral("&") + QString::number(s);
     if (t.isEmpty())
         return prefix + QStringLiteral(" ( 未設定 )");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <QValidator>
 
@@ -186,6 +187,14 @@ void TextBox::setText(const QString& text)
     settingFromCode_ = true;
     QLineEdit::setText(text);
     settingFromCode_ = false;
+}
+
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    // Kept on its lines as a plain tip would be, not wrapped at spaces.
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void TextBox::setGreyed(bool greyed)

@@ -100,4 +100,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Qt shows a tool tip that looks like markup as rich text, which would let
+// a face or folder name draw pictures or load files. Such a text is given
+// escaped, so the tip shows exactly the characters of the name.
+QString plainToolTip(const QString& text);
+
 } // namespace typoran

@@ -303,6 +303,7 @@ public:
         dialog.setWindowTitle(r.title);
         auto* layout = new QVBoxLayout(&dialog);
         auto* prompt = new QLabel(r.prompt, &dialog);
+        prompt->setTextFormat(Qt::PlainText);
         auto* edit = new QLineEdit(r.defaultText, &dialog);
         edit->selectAll();
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -12,6 +12,7 @@ QLabel* makeRowLabel(QWidget* parent, const ScreenMetrics& s, const QString& tex
                      double width)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeTwips(label, s, left, top - 40, width, 300);
     return label;

@@ -75,16 +75,20 @@ Preview::Preview(Catalogue& catalogue, FontSystem& fonts, Dialogs& dialogs, cons
     Picture2->setAutoFillBackground(true);
     Picture2->setToolTip(kPaneTip);
 
+    // Face names and sample texts are shown as they are, never as markup.
     Label3 = new QLabel(kNoPreview, Picture2);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setTextFormat(Qt::PlainText);
 
     Label13 = new QLabel(Picture2);
     Label13->setObjectName(QStringLiteral("Label13"));
+    Label13->setTextFormat(Qt::PlainText);
     Label13->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label13->setToolTip(kSizeTip);
 
     Label4 = new SampleTextLabel(Picture2);
     Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setTextFormat(Qt::PlainText);
     Label4->setToolTip(kPaneTip);
     // Picture2's base background would otherwise give the label the Text role.
     Label4->setForegroundRole(QPalette::WindowText);

@@ -27,7 +27,8 @@ if [ "$want_test" = 1 ]; then
     # The fixed test font set (reached through tests/fixtures/fonts.conf only).
     fonts-ipafont-mincho fonts-dejavu-core fonts-opensymbol fonts-thai-tlwg fonts-unfonts-core
     # Symbol faces: Type 1 files with their own encoding, and a generated
-    # TrueType face with the Microsoft symbol map.
+    # TrueType face with the Microsoft symbol map; fontTools also makes the
+    # fonts with hostile family names.
     fonts-urw-base35 python3-fonttools
     # The second Japanese interface font the layout checks run with.
     fonts-noto-cjk

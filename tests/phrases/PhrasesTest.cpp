@@ -25,6 +25,7 @@ TEST(Phrases, MenuCaptionsAsTable)
     p.texts.setSlot(1, 2, QStringLiteral("一行だけ"));
     p.texts.setSlot(1, 3, QStringLiteral("Aaあぁアァ亜宇") + kCrLf + "Windows" + kCrLf);
     p.texts.setSlot(1, 4, QStringLiteral("R&D"));
+    p.texts.setSlot(2, 1, QStringLiteral("<b>Tab\there</b> &amp;"));
     p.page.Command10_Click(1);
     struct Case {
         int slot;
@@ -35,13 +36,17 @@ TEST(Phrases, MenuCaptionsAsTable)
         {1, QStringLiteral("&1 ( 未設定 )"), false},
         {2, QStringLiteral("&2 一行だけ"), true},
         {3, QStringLiteral("&3 Aaあぁアァ亜宇..."), true},
-        {4, QStringLiteral("&4 R&D"), true},
+        // A phrase's own "&" is shown, not taken for an access key.
+        {4, QStringLiteral("&4 R&&D"), true},
         {5, QStringLiteral("&5 ( 未設定 )"), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(p.page.M31[c.slot]->text(), c.caption);
         EXPECT_EQ(p.page.M31[c.slot]->isEnabled(), c.enabled);
     }
+    // Markup is text in a menu; a tab would split the caption in two.
+    p.page.Command10_Click(2);
+    EXPECT_EQ(p.page.M31[1]->text(), QStringLiteral("&1 <b>Tab here</b> &&amp;"));
     EXPECT_EQ(p.page.M31[6]->text(), QStringLiteral("&9 (デフォルト)"));
     EXPECT_TRUE(p.page.M31[6]->isEnabled());
 }
