@@ -10,6 +10,7 @@
 #include "phrases/SampleTextsPage.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Place.h"
 #include "platform/Printer.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <cerrno>
 #include <cmath>
 
 namespace typoran {
@@ -193,6 +195,7 @@ void Form1::startUp()
             dialogs_.message(this, box);
             ResetSettings();
         } else {
+            keepOldSettings_ = true;
             try {
                 if (!settings.read(path)) {
                     MessageRequest box{QStringLiteral("タイポランをバージョンアップして頂きありがとうございます。") +
@@ -200,6 +203,8 @@ void Form1::startUp()
                                        Icon::Information, Buttons::Ok, -1, caption()};
                     dialogs_.message(this, box);
                     ResetSettings();
+                } else {
+                    keepOldSettings_ = false;
                 }
             } catch (const SettingsDataError&) {
                 MessageRequest box{QStringLiteral("データの読み込み中にエラーが発生しました！") + kCrLf +
@@ -421,7 +426,33 @@ bool Form1::saveSettings(const QByteArray& bytes, bool tellFailure)
 {
     const QString path = AppFolder + QStringLiteral("font.ini");
     try {
-        SettingsFile::save(path, bytes);
+        if (keepOldSettings_) {
+            // The old file takes the backup's name first; when that fails it
+            // stays as it was, and when the new file fails it gets its name back.
+            const QString backup = path + QStringLiteral(".bak");
+            bool moved = true;
+            try {
+                renameFile(path, backup);
+            } catch (const PlatformError& e) {
+                if (e.code() != ENOENT) // gone since start-up: nothing to keep
+                    throw;
+                moved = false;
+            }
+            try {
+                SettingsFile::save(path, bytes);
+            } catch (const PlatformError&) {
+                try {
+                    if (moved)
+                        renameFile(backup, path);
+                } catch (const PlatformError&) {
+                }
+                throw;
+            }
+            // From now on the file is this run's own.
+            keepOldSettings_ = false;
+        } else {
+            SettingsFile::save(path, bytes);
+        }
         return true;
     } catch (const PlatformError& e) {
         // The exit still completes; the last saved settings stay as they were.

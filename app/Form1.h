@@ -143,6 +143,10 @@ private:
     bool shown_ = false;
     bool shutDown_ = false;
     QByteArray savedForSession_;
+    // A "font.ini" that start-up found but did not read through (unreadable,
+    // another version, a data or start-up error) is kept as "font.ini.bak"
+    // before the exit writes a new one.
+    bool keepOldSettings_ = false;
 };
 
 } // namespace typoran

@@ -126,7 +126,13 @@ bool isPlainFile(const QString& path)
 {
     const QByteArray native = nativePath(path);
     struct stat st {};
-    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), R_OK) == 0;
+    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void renameFile(const QString& from, const QString& to)
+{
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        raise(errno);
 }
 
 void writeFileReplacing(const QString& path, const QByteArray& bytes)

@@ -12,8 +12,12 @@ namespace typoran {
 // The whole content of a file. Raises when it cannot be read.
 QByteArray readWholeFile(const QString& path);
 
-// True for an existing, readable regular file (after following links).
+// True for an existing regular file (after following links), whether or not
+// it can be read: a file that cannot be read is not a missing one.
 bool isPlainFile(const QString& path);
+
+// Gives the file a new name in one step, replacing a file of that name.
+void renameFile(const QString& from, const QString& to);
 
 // Replaces the file's content in one step: the bytes go to a temporary file
 // in the same folder, reach the disk, and only then take the file's name.

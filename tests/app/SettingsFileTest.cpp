@@ -15,8 +15,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace typoran;
 using typoran::test::FormFixture;
@@ -438,4 +442,147 @@ TEST(SettingsFile, BigFileIsReadWithoutTrouble)
     Form1& form = f.start();
     EXPECT_TRUE(f.dialogs.messages().empty());
     EXPECT_GT(form.textsPage().Text1[1]->textValue().size(), 10000000);
+}
+
+namespace {
+
+// A window on a given program folder, started up, then shut down.
+struct FolderRun {
+    explicit FolderRun(const QString& folder) : printers(makeSystemPrinters()), form(fonts, *printers, dialogs, folder)
+    {
+        form.startUp();
+    }
+    test::ScriptedDialogs dialogs;
+    FontSystem fonts;
+    std::unique_ptr<Printers> printers;
+    Form1 form;
+};
+
+const QString kStartUpError = QStringLiteral("起動時にエラーが発生しました！");
+const QString kNotSaved = QStringLiteral("設定を保存できませんでした！");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A "font.ini" the user cannot read is not a missing one: start-up says it
+// could not read it, and the exit keeps it as "font.ini.bak" before writing
+// a new one, or leaves it alone where it cannot. Root reads every file, so
+// under root the cases run again in a process of an unprivileged user.
+TEST(SettingsFile, UnreadableFileGivesTheStartUpErrorAndIsKept)
+{
+    if (::geteuid() == 0) {
+        // Folders of root that the unprivileged run finds: a file it cannot
+        // read in a folder it cannot write, and the same in its own folder.
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const QString closed = tmp.path() + QStringLiteral("/closed/");
+        const QString open = tmp.path() + QStringLiteral("/open/");
+        ASSERT_TRUE(QDir().mkpath(closed) && QDir().mkpath(open));
+        const QByteArray old = [] {
+            FormFixture f;
+            f.start();
+            f.stop();
+            return f.readIni();
+        }();
+        for (const QString& folder : {closed, open}) {
+            QFile ini(folder + QStringLiteral("font.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(old);
+            ini.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(ini.fileName()).constData(), 0600), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0755), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(open).constData(), 65534, 65534), 0);
+
+        // The test program as a copy anyone may run: the build tree may lie
+        // where the user cannot reach.
+        const QString program = tmp.path() + QStringLiteral("/test_app");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TYPORAN_FOREIGN_FOLDERS"), closed + QLatin1Char('\n') + open);
+        env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(tmp.path());
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QStringLiteral("--"), program,
+                     QStringLiteral("--gtest_filter=SettingsFile.UnreadableFileGivesTheStartUpErrorAndIsKept")});
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+
+        // Root's file in the closed folder is as it was; the one in the
+        // user's folder is kept whole beside the new one.
+        EXPECT_EQ(readAll(closed + QStringLiteral("font.ini")), old);
+        EXPECT_FALSE(QFileInfo::exists(closed + QStringLiteral("font.ini.bak")));
+        EXPECT_EQ(readAll(open + QStringLiteral("font.ini.bak")), old);
+        EXPECT_EQ(QFileInfo(open + QStringLiteral("font.ini.bak")).ownerId(), 0u);
+        EXPECT_EQ(QFileInfo(open + QStringLiteral("font.ini")).ownerId(), 65534u);
+        return;
+    }
+
+    // The user's own file with no read permission.
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/");
+        QByteArray old;
+        {
+            FolderRun first(folder);
+            first.form.shutDown();
+            old = readAll(folder + QStringLiteral("font.ini"));
+        }
+        ASSERT_FALSE(old.isEmpty());
+        ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("font.ini"), {}));
+        {
+            FolderRun run(folder);
+            const auto boxes = run.dialogs.messages();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].text.startsWith(kStartUpError + kCrLf)) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("(13)"))) << boxes[0].text.toStdString();
+            run.dialogs.clear();
+            run.form.printPage().Combo1->setText(QStringLiteral("30"));
+            run.form.shutDown();
+            EXPECT_TRUE(run.dialogs.messages().empty());
+        }
+        ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("font.ini.bak"), QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_EQ(readAll(folder + QStringLiteral("font.ini.bak")), old);
+        {
+            // The new file is whole and read at the next start.
+            FolderRun next(folder);
+            EXPECT_TRUE(next.dialogs.messages().empty());
+            EXPECT_EQ(next.form.printPage().Combo1->text(), QStringLiteral("30"));
+        }
+    }
+
+    // Root's files, when the root run prepared them.
+    const QStringList foreign =
+        qEnvironmentVariable("TYPORAN_FOREIGN_FOLDERS").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& folder : foreign) {
+        SCOPED_TRACE(folder.toStdString());
+        FolderRun run(folder);
+        const auto boxes = run.dialogs.messages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(kStartUpError + kCrLf)) << boxes[0].text.toStdString();
+        run.dialogs.clear();
+        run.form.shutDown();
+        // The closed folder cannot take a new file: the exit says so.
+        const bool closed = folder == foreign.first();
+        const auto after = run.dialogs.messages();
+        ASSERT_EQ(after.size(), closed ? 1u : 0u);
+        if (closed)
+            EXPECT_TRUE(after[0].text.startsWith(kNotSaved));
+    }
 }

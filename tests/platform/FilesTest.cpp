@@ -148,6 +148,8 @@ TEST(Files, PlainFilesAndFolders)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("link")));
     ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+    writeRaw(dir.filePath("locked"), "x");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("locked"), {}));
     const struct {
         QString path;
         bool plainFile, folder;
@@ -156,6 +158,7 @@ TEST(Files, PlainFilesAndFolders)
         {dir.filePath("folder"), false, true},
         {dir.filePath("folder") + "/", false, true},
         {dir.filePath("link"), true, false},
+        {dir.filePath("locked"), true, false}, // unreadable, yet there
         {dir.filePath("dangling"), false, false},
         {dir.filePath("missing"), false, false},
         {"/dev/null", false, false},
