@@ -133,6 +133,10 @@ bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
         bool badName = false;
         for (QChar ch : QStringLiteral("\\/:*?\"<>|"))
             badName = badName || base.contains(ch);
+        // A control character cannot be in a file name either; a NUL would
+        // cut the path, so that every page went to one file.
+        for (QChar ch : base)
+            badName = badName || ch.category() == QChar::Other_Control;
         // A whole number also when written with an exponent: 1e-9 fonts a
         // page would make a page for every billionth of a font.
         const double fonts = numberValue(perFile);

@@ -65,8 +65,13 @@ QString describeError(int err)
     raise(err, notFound ? PlatformError::Kind::PathNotFound : PlatformError::Kind::Other);
 }
 
+// The system ends a path at its first NUL, so such a path would name
+// another file than the one shown: it is refused as a name that cannot be.
 QByteArray nativePath(const QString& path)
 {
+    if (path.contains(QChar(0)))
+        throw PlatformError(QStringLiteral("ファイル名に使用できない文字が含まれています。"), EINVAL,
+                            PlatformError::Kind::PathNotFound);
     return QFile::encodeName(path);
 }
 
@@ -124,6 +129,8 @@ QByteArray readWholeFile(const QString& path)
 
 bool isPlainFile(const QString& path)
 {
+    if (path.contains(QChar(0)))
+        return false;
     const QByteArray native = nativePath(path);
     struct stat st {};
     return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -181,6 +188,8 @@ void writeFileReplacing(const QString& path, const QByteArray& bytes)
 
 bool folderExists(const QString& path)
 {
+    if (path.contains(QChar(0)))
+        return false;
     struct stat st {};
     return ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }

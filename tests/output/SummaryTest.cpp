@@ -226,6 +226,15 @@ TEST(OutputChecks, RowsAsTable)
          QStringLiteral("ファイル名の設定に誤りがあります！"), 5, 2},
         {"name a*b", OutputKind::Html, [](Column& c) { c.select(0, 1); c.Text5->setText("a*b"); },
          QStringLiteral("ファイル名の設定に誤りがあります！"), 5, 2},
+        // A NUL would cut the path; no control character makes a file name.
+        {"name a NUL b", OutputKind::Html,
+         [](Column& c) { c.select(0, 1); c.Text5->setText(QStringLiteral("a") + QChar(0) + QStringLiteral("b")); },
+         QStringLiteral("ファイル名の設定に誤りがあります！"), 5, 2},
+        {"name a US b", OutputKind::Html, [](Column& c) { c.select(0, 1); c.Text5->setText("a\x1f" "b"); },
+         QStringLiteral("ファイル名の設定に誤りがあります！"), 5, 2},
+        {"name a DEL b", OutputKind::Html, [](Column& c) { c.select(0, 1); c.Text5->setText("a\x7f" "b"); },
+         QStringLiteral("ファイル名の設定に誤りがあります！"), 5, 2},
+        {"name a#b%c", OutputKind::Html, [](Column& c) { c.select(0, 1); c.Text5->setText("a#b%c"); }, "", 0, 2},
     };
     for (const Case& k : cases) {
         for (bool report : {false, true}) {

@@ -163,6 +163,8 @@ TEST(Files, PlainFilesAndFolders)
         {dir.filePath("missing"), false, false},
         {"/dev/null", false, false},
         {"", false, false},
+        // The system would stop at the NUL and find the folder.
+        {dir.filePath("folder") + QChar(0) + "x", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isPlainFile(c.path), c.plainFile) << c.path.toStdString();
