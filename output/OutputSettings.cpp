@@ -110,7 +110,7 @@ bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
     } else if (kind == OutputKind::Print) {
         const PrintLayout layout = printLayout();
         const bool marginZero = layout.left == 0 || layout.top == 0 || layout.right == 0 || layout.bottom == 0;
-        if (layout.size < 3) {
+        if (!(layout.size >= 3 && std::isfinite(layout.size))) {
             problem = Problem{{QStringLiteral("印刷フォントサイズの設定に誤りがあります！"),
                                QStringLiteral("フォントサイズは、半角の数字で、３point(mm)以上なければイケません。")},
                               3,
@@ -138,9 +138,10 @@ bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
         for (QChar ch : base)
             badName = badName || ch.category() == QChar::Other_Control;
         // A whole number also when written with an exponent: 1e-9 fonts a
-        // page would make a page for every billionth of a font.
+        // page would make a page for every billionth of a font. A negative or
+        // endless count makes no page at all.
         const double fonts = numberValue(perFile);
-        if (fonts == 0 || perFile.contains(QChar('.')) || fonts != std::trunc(fonts)) {
+        if (!(fonts > 0 && std::isfinite(fonts)) || perFile.contains(QChar('.')) || fonts != std::trunc(fonts)) {
             problem = Problem{{QStringLiteral("フォント数の設定に誤りがあります！"),
                                QStringLiteral("１つのファイルに書き出すフォント数を、整数で設定して下さい。")},
                               5,
@@ -183,7 +184,7 @@ void OutputSettings::UpdateSummary(bool force)
     const double k = numberValue(c_.Combo5->text());
     // A fraction such as 1e-300 gives no count rather than an overflow; the
     // export refuses it.
-    if (k > 0 && S / k < 1e15)
+    if (k > 0 && std::isfinite(k) && S / k < 1e15)
         c_.Label31->setText(QString::number(static_cast<long long>(std::ceil(S / k))) + QStringLiteral(" 個"));
     else
         c_.Label31->setText(QStringLiteral("-- 個"));
