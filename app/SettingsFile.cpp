@@ -12,6 +12,7 @@
 #include "preview/Preview.h"
 
 #include <cmath>
+#include <limits>
 
 namespace typoran {
 
@@ -182,7 +183,14 @@ QByteArray SettingsFile::write() const
 
     QList<QByteArray> out;
     auto text = [&out](const QString& line) { out << encodeCp932(line); };
-    auto number = [&out](double v) { out << formatWhole(v).toLatin1(); };
+    auto number = [&out](double v) {
+        // A number too large for a double (a box holding 1e309) is written
+        // as the largest one of its sign: a whole number that reads back as
+        // a number, where "inf" would read as 0.
+        if (std::isinf(v))
+            v = std::copysign(std::numeric_limits<double>::max(), v);
+        out << formatWhole(v).toLatin1();
+    };
     auto block = [&out](const QString& value) {
         // Lines as the reader will split them: at CR LF or a lone CR.
         QString t = value;

@@ -2,6 +2,8 @@
 // any bytes at all end in the settings or in one of the two error paths.
 
 #include "app/SettingsFile.h"
+#include "catalogue/Catalogue.h"
+#include "output/OutputSettings.h"
 #include "html/ColourPage.h"
 #include "html/HtmlSettingsPage.h"
 #include "listview/ListView.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -442,6 +445,92 @@ TEST(SettingsFile, BigFileIsReadWithoutTrouble)
     Form1& form = f.start();
     EXPECT_TRUE(f.dialogs.messages().empty());
     EXPECT_GT(form.textsPage().Text1[1]->textValue().size(), 10000000);
+}
+
+// Values a "font.ini" may hold that no box would let through: each is
+// either refused where it would do harm or kept whole, never turned into
+// something else on the way back to the file.
+TEST(SettingsFile, HostileValuesAsTable)
+{
+    const QStringList base = defaultLines();
+    const QString kNames = QStringLiteral("ファイル名の設定に誤りがあります！");
+    const QString kCount = QStringLiteral("フォント数の設定に誤りがあります！");
+    const QString kSize = QStringLiteral("印刷フォントサイズの設定に誤りがあります！");
+    const QString kLargest = QString::number(std::numeric_limits<double>::max(), 'f', 0);
+
+    // Presses a button of the window and answers every box with Yes / OK.
+    auto press = [](FormFixture& f, QPushButton* button, const QString& out) {
+        Form1& form = f.form();
+        form.htmlPage().Text3->setText(out);
+        form.catalogue().setSelected(0, true);
+        form.catalogue().setSelected(1, true);
+        form.output().UpdateSummary(false);
+        f.dialogs.clear();
+        f.dialogs.answers.assign(8, Answer::Yes);
+        button->click();
+        return f.dialogs.messages();
+    };
+    auto refusedBy = [&](const QString& firstLine, bool print) {
+        return [=](FormFixture& f) {
+            QTemporaryDir out;
+            const auto boxes = press(f, print ? f.form().Command5 : f.form().Command2, out.path() + "/");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.split(kCrLf)[0], firstLine);
+            EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+        };
+    };
+    // What shutdown writes on the line, and that it reads back unchanged.
+    auto writtenAs = [](int line, const QString& expected) {
+        return [=](FormFixture& f) {
+            f.stop();
+            const QStringList written = linesOf(f.readIni());
+            const int at = line > 0 ? line - 1 : written.size() + line;
+            EXPECT_EQ(written[at], expected);
+            f.dialogs.clear();
+            f.start();
+            EXPECT_TRUE(f.dialogs.messages().empty());
+            f.stop();
+            EXPECT_EQ(linesOf(f.readIni())[at], expected);
+        };
+    };
+
+    struct Case {
+        const char* name;
+        int line; // 1-based; below 0 counted from the end, -1 the last
+        QString value;
+        std::function<void(FormFixture&)> check; // null: a data error
+    };
+    const Case cases[] = {
+        {"base name with NUL", 17, QStringLiteral("a") + QChar(0) + QStringLiteral("b"), refusedBy(kNames, false)},
+        {"base name with ESC", 17, QStringLiteral("a\x1b" "b"), refusedBy(kNames, false)},
+        {"per file -1", 15, QStringLiteral("-1"), refusedBy(kCount, false)},
+        {"per file -2e0", 15, QStringLiteral("-2e0"), refusedBy(kCount, false)},
+        {"per file 1e309", 15, QStringLiteral("1e309"), refusedBy(kCount, false)},
+        {"print size 1e309", 11, QStringLiteral("1e309"), refusedBy(kSize, true)},
+        {"print size -1", 11, QStringLiteral("-1"), refusedBy(kSize, true)},
+        {"print size 1e309 written", 11, QStringLiteral("1e309"), writtenAs(11, kLargest)},
+        {"per file -1e309 written", 15, QStringLiteral("-1e309"), writtenAs(15, QStringLiteral("-") + kLargest)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList l = base;
+        l[c.line > 0 ? c.line - 1 : l.size() + c.line] = c.value;
+        FormFixture f;
+        f.writeIni(fileOf(l));
+        f.start();
+        if (c.check) {
+            EXPECT_TRUE(f.dialogs.messages().empty());
+            c.check(f);
+            continue;
+        }
+        const auto boxes = f.dialogs.messages();
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(!boxes.empty() && boxes[0].text == kDataError);
+        f.stop();
+        QFile kept(f.iniPath() + QStringLiteral(".bak"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == fileOf(l));
+    }
 }
 
 namespace {
