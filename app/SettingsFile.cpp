@@ -24,6 +24,11 @@ namespace {
 const QChar kZeroWidthSpace(0x200B);
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The most a single-line box holds. A longer line would be cut by the box
+// without a word and written back shorter: it is refused as a value the
+// setting does not accept, and the file is kept (see Form1::shutDown).
+constexpr qsizetype kBoxTextLimit = 32767;
+
 // Overflow as the original runtime numbered it.
 SettingsStartupError overflow()
 {
@@ -38,6 +43,14 @@ public:
         if (pos_ >= lines_.size())
             throw SettingsDataError{};
         return decodeCp932(lines_[pos_++], true);
+    }
+    // A line for a single-line box.
+    QString boxLine()
+    {
+        QString line = next();
+        if (line.size() > kBoxTextLimit)
+            throw SettingsDataError{};
+        return line;
     }
     QString block()
     {
@@ -133,7 +146,7 @@ bool SettingsFile::readBytes(const QByteArray& bytes)
 
     require(f.setWindowStateValue(in.whole16()));
     {
-        const QString line = in.next();
+        const QString line = in.boxLine();
         const double size = numberValue(line);
         list.Combo3->setText(size < 10 || size > 200 ? QStringLiteral("20") : line);
     }
@@ -144,17 +157,17 @@ bool SettingsFile::readBytes(const QByteArray& bytes)
             throw overflow();
         f.preview().setPreviewSize(static_cast<int>(size));
     }
-    print.Combo1->setText(in.next());
+    print.Combo1->setText(in.boxLine());
     require(print.Combo7->setText(in.next()));
     require(print.Combo6->setText(in.next()));
     require(html.Combo4->setText(in.next()));
-    html.Combo5->setText(in.next());
-    html.Text3->setText(in.next());
-    html.Text5->setText(in.next());
+    html.Combo5->setText(in.boxLine());
+    html.Text3->setText(in.boxLine());
+    html.Text5->setText(in.boxLine());
 
     SampleTexts& phrases = f.sampleTexts();
     for (int c = 1; c <= 3; ++c) {
-        list.Text4[c]->setText(in.next());
+        list.Text4[c]->setText(in.boxLine());
         require(list.Check2[c]->setValue(in.whole16()));
         require(texts.Check3[c]->setValue(in.whole16()));
         require(f.colourPage().Sc2[c]->setValueChecked(in.whole16()));
@@ -167,7 +180,7 @@ bool SettingsFile::readBytes(const QByteArray& bytes)
     }
     for (int i = 0; i < 4; ++i) {
         require(list.Check1[i]->setValue(in.whole16()));
-        print.Text2[i]->setText(in.next());
+        print.Text2[i]->setText(in.boxLine());
     }
     return true;
 }

@@ -457,6 +457,10 @@ TEST(SettingsFile, HostileValuesAsTable)
     const QString kCount = QStringLiteral("フォント数の設定に誤りがあります！");
     const QString kSize = QStringLiteral("印刷フォントサイズの設定に誤りがあります！");
     const QString kLargest = QString::number(std::numeric_limits<double>::max(), 'f', 0);
+    // A single-line box holds 32767 characters.
+    const QString kFull = QString(32764, QChar('x')) + QStringLiteral("end");
+    const QString kOver = QStringLiteral("36") + QString(32763, QChar('x')) + QStringLiteral("end");
+    const QString kHuge = QString(10'000'000, QChar('x')) + QStringLiteral("end");
 
     // Presses a button of the window and answers every box with Yes / OK.
     auto press = [](FormFixture& f, QPushButton* button, const QString& out) {
@@ -510,6 +514,18 @@ TEST(SettingsFile, HostileValuesAsTable)
         {"print size -1", 11, QStringLiteral("-1"), refusedBy(kSize, true)},
         {"print size 1e309 written", 11, QStringLiteral("1e309"), writtenAs(11, kLargest)},
         {"per file -1e309 written", 15, QStringLiteral("-1e309"), writtenAs(15, QStringLiteral("-") + kLargest)},
+        // A line the box can hold is kept whole; a longer one is not cut
+        // short in silence: the data error, and the file is kept.
+        {"full folder", 16, kFull, writtenAs(16, kFull)},
+        {"full list string", 18, kFull, writtenAs(18, kFull)},
+        {"full margin", -3, kFull, writtenAs(-3, kFull)},
+        {"10 MB folder", 16, kHuge, nullptr},
+        {"too long list string", 18, kOver, nullptr},
+        {"too long list size", 8, kOver, nullptr},
+        {"too long print size", 11, kOver, nullptr},
+        {"too long per file", 15, kOver, nullptr},
+        {"too long base name", 17, kOver, nullptr},
+        {"too long margin", -1, kOver, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
