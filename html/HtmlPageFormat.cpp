@@ -14,8 +14,12 @@ const QString kGrey = QStringLiteral("<font color=\"#c0c0c0\">");
 
 QString link(const QString& base, int page, const QString& text)
 {
-    return QStringLiteral("<a href=\"") + htmlPageFileName(base, page) + QStringLiteral("\">") + text +
-           QStringLiteral("</a>");
+    // In a link "#" would start a fragment and "%" an escape; written as
+    // escapes themselves they reach the file of that name. Every other
+    // character stays as it always was.
+    QString target = htmlPageFileName(base, page);
+    target.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('#'), QStringLiteral("%23"));
+    return QStringLiteral("<a href=\"") + target + QStringLiteral("\">") + text + QStringLiteral("</a>");
 }
 
 // The two navigation lines; only sets of more than one page have them.

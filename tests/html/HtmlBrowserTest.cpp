@@ -147,3 +147,77 @@ TEST(HtmlBrowser, CraftedFaceNamesStayNames)
     // The reference the page holds for Thai comes back as the name itself.
     EXPECT_EQ(shown, QStringList({ampersand, crafted, QStringLiteral("ไทย")}));
 }
+
+// The links of every page as chromium resolves them: the page is opened in
+// a frame of a small page beside it, which lists each link's full address.
+QStringList resolvedLinks(const QString& page)
+{
+    const QFileInfo info(page);
+    const QString lister = info.absolutePath() + QStringLiteral("/links-of-page.htm");
+    QFile f(lister);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write("<!DOCTYPE html><html><body><iframe id=\"f\"></iframe><pre id=\"out\"></pre><script>\n"
+            "var f = document.getElementById('f');\n"
+            "f.onload = function () {\n"
+            "  var links = f.contentDocument.links, out = [];\n"
+            "  for (var i = 0; i < links.length; ++i) out.push(links[i].href);\n"
+            "  document.getElementById('out').textContent = out.join('\\n');\n"
+            "};\n"
+            "f.src = '" + QUrl::fromLocalFile(page).toEncoded() + "';\n</script></body></html>\n");
+    f.close();
+    QTemporaryDir profile;
+    QProcess p;
+    p.start(kChromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--no-first-run"), QStringLiteral("--allow-file-access-from-files"),
+                        QStringLiteral("--disable-background-networking"),
+                        QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--virtual-time-budget=5000"),
+                        QStringLiteral("--dump-dom"), QUrl::fromLocalFile(lister).toString()});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "chromium did not finish for " << page.toStdString();
+        return {};
+    }
+    QFile::remove(lister);
+    const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression out(QStringLiteral("<pre id=\"out\">([^<]*)</pre>"));
+    const QRegularExpressionMatch m = out.match(dom);
+    if (!m.hasMatch())
+        return {};
+    return unescapeAttribute(m.captured(1)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(HtmlBrowser, LinksReachThePagesWhenTheBaseNameHasHashOrPercent)
+{
+    if (!QFileInfo(kChromium).isExecutable())
+        GTEST_SKIP() << "chromium is not installed";
+    for (const QString base : {QStringLiteral("a#b"), QStringLiteral("100%"), QStringLiteral("x%23#%y")}) {
+        SCOPED_TRACE(base.toStdString());
+        ExportRun r;
+        r.form.htmlPage().Text5->setText(base);
+        r.selectFaces({"IPAゴシック", "DejaVu Sans", "OpenSymbol"});
+        r.form.htmlPage().Combo5->setText(QStringLiteral("1"));
+        r.press({Answer::Yes, Answer::Ok, Answer::No});
+        ASSERT_TRUE(QFileInfo(r.pagePath(3)).isFile());
+
+        for (int p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(p);
+            const QStringList links = resolvedLinks(r.pagePath(p));
+            // Above and below the fonts: the page numbers but the current
+            // one, and the previous and next page where there is one; the
+            // footer's home page and the top-of-page anchors aside.
+            QStringList pages;
+            for (const QString& link : links) {
+                const QUrl url(link);
+                if (!url.isLocalFile() || url.hasFragment())
+                    continue;
+                pages << url.toLocalFile();
+            }
+            EXPECT_EQ(pages.size(), p == 2 ? 8 : 6) << links.join(' ').toStdString();
+            for (const QString& target : pages) {
+                EXPECT_TRUE(QFileInfo(target).isFile()) << target.toStdString();
+                EXPECT_TRUE(QFileInfo(target).fileName().startsWith(base)) << target.toStdString();
+            }
+        }
+    }
+}

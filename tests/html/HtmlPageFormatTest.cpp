@@ -151,3 +151,14 @@ TEST(HtmlPageFormat, PageNumbersHaveAtLeastTwoDigits)
     EXPECT_TRUE(before[0].contains(QStringLiteral("| <a href=\"font100.html\">100</a> ||<br>")));
     EXPECT_TRUE(before[1].contains(QStringLiteral("<a href=\"font100.html\">次のページ &#62;&#62;</a>")));
 }
+
+TEST(HtmlPageFormat, LinksEscapeHashAndPercentOnly)
+{
+    HtmlPageSet set = setOf(2);
+    set.base = QStringLiteral("a#b%c&d ü");
+    EXPECT_EQ(htmlPageFileName(set.base, 2), QStringLiteral("a#b%c&d ü02.html"));
+    const QStringList nav = navigationOf(htmlPageOpening(set, 1));
+    ASSERT_EQ(nav.size(), 2);
+    EXPECT_TRUE(nav[0].contains(QStringLiteral("<a href=\"a%23b%25c&d ü02.html\">2</a>"))) << nav[0].toStdString();
+    EXPECT_TRUE(nav[1].contains(QStringLiteral("<a href=\"a%23b%25c&d ü02.html\">次のページ"))) << nav[1].toStdString();
+}
