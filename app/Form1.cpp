@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/HelpTopics.h"
 #include "app/SettingsFile.h"
 #include "html/ColourPage.h"
 #include "html/FolderBrowser.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <cerrno>
 #include <cmath>
@@ -40,13 +40,12 @@ QFont interfaceFont(QFont font)
     return font;
 }
 
-Form1::Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString appFolder)
+Form1::Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString programFolder)
     : QWidget(nullptr), fonts_(fonts), printers_(printers), dialogs_(dialogs),
       screen_(ScreenMetrics::fromPrimaryScreen())
 {
-    AppFolder = std::move(appFolder);
-    if (!AppFolder.endsWith(QChar('/')))
-        AppFolder += QChar('/');
+    places_ = chooseAppPlaces(programFolder, userFoldersFromEnvironment());
+    AppFolder = places_.settingsFolder;
     setWindowTitle(QStringLiteral("タイポラン　Version ") + AppVersion);
     buildControls();
     wireEvents();
@@ -290,7 +289,7 @@ void Form1::ResetSettings()
     printPage_->Combo6->setText(QStringLiteral("1"));
     htmlPage_->Combo4->setText(QStringLiteral("5"));
     htmlPage_->Combo5->setText(QStringLiteral("30"));
-    htmlPage_->Text3->setText(AppFolder + QStringLiteral("html/"));
+    htmlPage_->Text3->setText(places_.htmlFolder);
     for (int c = 1; c <= 3; ++c)
         listView_->Text4[c]->setText(QString());
     for (int c = 1; c <= 3; ++c)
@@ -426,6 +425,7 @@ bool Form1::saveSettings(const QByteArray& bytes, bool tellFailure)
 {
     const QString path = AppFolder + QStringLiteral("font.ini");
     try {
+        ensureSettingsFolder(places_);
         if (keepOldSettings_) {
             // The old file takes the backup's name first; when that fails it
             // stays as it was, and when the new file fails it gets its name back.
@@ -486,20 +486,34 @@ void Form1::Command9_Click()
     openHelp(0);
 }
 
-void Form1::openHelp(int)
+void Form1::openHelp(int topic)
 {
-    // The help file's topics cannot be addressed by the desktop viewer; it
-    // always opens at its start.
-    const QString path = AppFolder + QStringLiteral("fonthelp.chm");
-    if (!QFileInfo(path).isFile()) {
-        MessageRequest box{QStringLiteral("ヘルプファイルが見つかりません！") + kCrLf + path, Icon::Warning,
-                           Buttons::Ok, -1, caption()};
+    // A help file of the user's own comes first, as it always did; the
+    // desktop's viewer cannot address its topics and opens it at its start.
+    for (const QString& folder : {AppFolder, places_.programFolder}) {
+        const QString chm = folder + QStringLiteral("fonthelp.chm");
+        if (isPlainFile(chm)) {
+            openHelpFile(chm);
+            return;
+        }
+    }
+    const QString pages = findHelpFolder(places_.programFolder);
+    if (pages.isEmpty()) {
+        MessageRequest box{QStringLiteral("ヘルプが見つかりません！") + kCrLf +
+                               QStringLiteral("ヘルプのページがインストールされていません。") + kCrLf +
+                               places_.programFolder + QStringLiteral("help/"),
+                           Icon::Warning, Buttons::Ok, -1, caption()};
         dialogs_.message(this, box);
         return;
     }
+    openHelpFile(pages + helpFileFor(topic));
+}
+
+void Form1::openHelpFile(const QString& path)
+{
     if (!dialogs_.openWithDesktop(path)) {
-        MessageRequest box{QStringLiteral("ヘルプファイルを開けませんでした！") + kCrLf + path, Icon::Warning,
-                           Buttons::Ok, -1, caption()};
+        MessageRequest box{QStringLiteral("ヘルプを開けませんでした！") + kCrLf + path, Icon::Warning, Buttons::Ok,
+                           -1, caption()};
         dialogs_.message(this, box);
     }
 }

@@ -5,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "output/OutputSettings.h"
 #include "phrases/SampleTexts.h"
+#include "platform/AppPlaces.h"
 #include "platform/Units.h"
 
 #include <QGroupBox>
@@ -39,8 +40,9 @@ QFont interfaceFont(QFont font);
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // appFolder: the program's folder; "font.ini" and "fonthelp.chm" lie there.
-    Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString appFolder);
+    // programFolder: the program's folder. "font.ini" lives there or, for an
+    // installed program, in the user's configuration folder (AppFolder).
+    Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString programFolder);
     ~Form1() override;
 
     // Everything up to the showing of the window: title, tables, the wheel,
@@ -60,7 +62,8 @@ public:
     void Layout();
 
     const QString AppVersion = QStringLiteral("4.22");
-    QString AppFolder;
+    QString AppFolder; // where "font.ini" lives
+    const AppPlaces& places() const { return places_; }
     QString caption() const { return windowTitle(); }
     double ScrollArrowHeight = 0;
     bool WheelHooked = false;
@@ -100,6 +103,7 @@ public:
     void Command9_Click();
     void SSTab1_Click();
     void openHelp(int topic);
+    void openHelpFile(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -121,6 +125,7 @@ private:
     Printers& printers_;
     Dialogs& dialogs_;
     ScreenMetrics screen_;
+    AppPlaces places_;
     Catalogue catalogue_;
     SampleTexts sampleTexts_;
 

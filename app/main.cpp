@@ -3,6 +3,7 @@
 #include "platform/ExitSignals.h"
 #include "platform/Fonts.h"
 #include "platform/Printer.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -10,6 +11,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The desktop entry's name: the window manager finds the icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.typoran.typoran"));
+    typoran::installJapaneseQtTranslation(app);
     // From here on SIGTERM, SIGHUP and SIGINT end the program as closing the
     // window does: every event loop, a box's too, returns, and the shutdown
     // below runs once. A box answered so gives its Cancel or No.

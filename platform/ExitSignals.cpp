@@ -41,6 +41,14 @@ ExitSignals::ExitSignals(std::function<void()> onSignal, QObject* parent)
         action.sa_flags = SA_RESTART;
         installed[i] = ::sigaction(kSignals[i], &action, &previous[i]) == 0;
     }
+    // A signal sent while it was held back (blocked by whoever started the
+    // program) arrives now, once it can be handled.
+    sigset_t held;
+    sigemptyset(&held);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        if (installed[i])
+            sigaddset(&held, kSignals[i]);
+    ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
     notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &ExitSignals::readPipe);
 }

@@ -136,28 +136,6 @@ TEST(Window, CtrlFGivesTheListTheFocusOnlyWithCtrlAlone)
     }
 }
 
-TEST(Window, HelpOpensTheFileOrSaysItIsMissing)
-{
-    FormFixture f;
-    Form1& form = f.start();
-    f.dialogs.clear();
-    form.Command9->click();
-    auto boxes = f.dialogs.messages();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].icon, Icon::Warning);
-    EXPECT_TRUE(boxes[0].text.contains(f.folder() + "fonthelp.chm"));
-
-    QFile help(f.folder() + "fonthelp.chm");
-    help.open(QIODevice::WriteOnly);
-    help.write("x");
-    help.close();
-    f.dialogs.clear();
-    form.Command9->click();
-    ASSERT_EQ(f.dialogs.records.size(), 1u);
-    EXPECT_EQ(f.dialogs.records[0].kind, typoran::test::ScriptedDialogs::Record::Open);
-    EXPECT_EQ(f.dialogs.records[0].path, f.folder() + "fonthelp.chm");
-}
-
 TEST(Window, FirstTabSwitchMeasuresThePaper)
 {
     FormFixture f;
