@@ -5,9 +5,11 @@ set -euo pipefail
 
 want_test=0
 want_bench=0
+want_package=0
 for a in "$@"; do
   case "$a" in
-    --test) want_test=1 ;;
+    --test) want_test=1; want_package=1 ;;
+    --package) want_package=1 ;;
     --bench) want_test=1; want_bench=1 ;;
   esac
 done
@@ -20,8 +22,15 @@ pkgs=(
   qt6-base-private-dev
   libgl-dev
 )
-# The window needs a Japanese interface font.
-pkgs+=(fonts-ipafont-gothic)
+# The window needs a Japanese interface font, Qt's X11 platform plugin, Qt's
+# own Japanese texts (buttons, folder browser, print dialogs) and the opener
+# that shows the help pages in the desktop's browser.
+pkgs+=(fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n xdg-utils)
+if [ "$want_package" = 1 ]; then
+  # The Debian package: its library dependencies (dpkg-shlibdeps, file) and
+  # the validators of the desktop entry and the AppStream metadata.
+  pkgs+=(dpkg-dev file desktop-file-utils appstream)
+fi
 if [ "$want_test" = 1 ]; then
   pkgs+=(
     # The fixed test font set (reached through tests/fixtures/fonts.conf only).
