@@ -220,8 +220,9 @@ TEST(Layout, NothingIsCutOrCrowdedWithTheJapaneseInterfaceFonts)
         QApplication::processEvents();
         // Every control shows the interface font.
         for (QWidget* w : form.Picture5->findChildren<QWidget*>())
-            if (isControl(w))
+            if (isControl(w)) {
                 ASSERT_EQ(QFontInfo(w->font()).family().toStdString(), font.family().toStdString()) << nameOf(w);
+            }
         // Every tab shown once, as the user sees it.
         QList<QTabWidget*> tabs = form.findChildren<QTabWidget*>();
         for (QTabWidget* t : tabs)

@@ -128,12 +128,15 @@ TEST(SettingsBoxes, EditableBoxesKeepExactlyWhatIsTyped)
         EXPECT_EQ(seen.join('|').toStdString(), c.seen.join('|').toStdString());
         EXPECT_EQ(box->text().toStdString(), c.seen.last().toStdString());
         const int value = QByteArray(c.stored).toInt();
-        if (c.box == ListSize)
+        if (c.box == ListSize) {
             EXPECT_EQ(form.listView().ListFontSize, value);
-        if (c.box == PrintSize && value < 3)
+        }
+        if (c.box == PrintSize && value < 3) {
             EXPECT_EQ(form.printPage().Label12->text(), QStringLiteral("-- 枚"));
-        if (c.box == PerFile)
+        }
+        if (c.box == PerFile) {
             EXPECT_EQ(form.htmlPage().Label31->text(), QString::number((total + value - 1) / value) + " 個");
+        }
         EXPECT_EQ(storedLine(f, iniLineOf(c.box)).toStdString(), c.stored);
     }
 }

@@ -152,8 +152,9 @@ TEST(SettingsFile, ErrorPathsAsTable)
         EXPECT_EQ(boxes[0].icon, c.expectedText == kUpgrade ? Icon::Information : Icon::Warning);
         EXPECT_EQ(form.catalogue().count() > 0, c.catalogueFilled);
         // After a reset the defaults hold.
-        if (c.catalogueFilled)
+        if (c.catalogueFilled) {
             EXPECT_EQ(form.printPage().Combo1->text(), "12");
+        }
     }
 }
 
@@ -420,8 +421,9 @@ TEST(SettingsFile, AnyBytesEndInSettingsOrAnErrorPath)
         Form1& form = f.start();
         const auto boxes = f.dialogs.messages();
         ASSERT_LE(boxes.size(), 1u);
-        if (!boxes.empty() && !allowed.contains(boxes[0].text))
+        if (!boxes.empty() && !allowed.contains(boxes[0].text)) {
             EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("起動時にエラーが発生しました！")));
+        }
         // Whatever was read, the exit writes a file the next start reads.
         f.stop();
         f.dialogs.clear();

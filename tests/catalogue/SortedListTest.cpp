@@ -68,8 +68,9 @@ TEST(SortedList, AddItemsMatchesAddingOneByOne)
     // Flags and the cursor stay with their items.
     ASSERT_EQ(many.selectedCount(), 1);
     for (int i = 0; i < many.count(); ++i) {
-        if (many.isSelected(i))
+        if (many.isSelected(i)) {
             EXPECT_EQ(many.item(i), selectedItem);
+        }
     }
     ASSERT_GE(many.currentIndex(), 0);
     EXPECT_EQ(many.item(many.currentIndex()), currentItem);

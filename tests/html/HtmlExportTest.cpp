@@ -281,8 +281,9 @@ TEST(HtmlExport, OverwriteQuestionOnlyForTwoCharacterPageNames)
             EXPECT_EQ(boxes[1].buttons, Buttons::YesNo);
             EXPECT_EQ(boxes.size(), 2u);
             EXPECT_EQ(r.filesInOut(), before);
-            if (!c.isFolder)
+            if (!c.isFolder) {
                 EXPECT_EQ(r.read(existing), QByteArray("old"));
+            }
         } else {
             EXPECT_TRUE(QFileInfo(r.pagePath(1)).isFile());
         }
@@ -437,8 +438,9 @@ TEST(HtmlExport, FailuresKeepWrittenPagesAndLeaveTheWindowUsable)
 
         for (int p = 1; p <= c.completePages; ++p)
             EXPECT_TRUE(r.page(p).endsWith("</html>\r\n")) << "page " << p;
-        if (c.partialBytes >= 0)
+        if (c.partialBytes >= 0) {
             EXPECT_EQ(QFileInfo(r.pagePath(c.completePages + 1)).size(), c.partialBytes);
+        }
 
         // A second export can start at once and writes the same files.
         c.repair(r);

@@ -9,7 +9,7 @@ namespace {
 
 // 24 entries in three classes, six whole rows; rows are 510 twips high.
 struct Mouse {
-    explicit Mouse(Harness& h) : h(h) {}
+    explicit Mouse(Harness& harness) : h(harness) {}
     void press(int k, int button = 1, int shift = 0) { h.v().Picture1_MouseDown(button, shift, h.yOfRow(k)); }
     void move(int k, int button = 1) { h.v().Picture1_MouseMove(button, 0, h.yOfRow(k)); }
     void moveTo(double y) { h.v().Picture1_MouseMove(1, 0, y); }

@@ -144,8 +144,9 @@ TEST(Summary, CountsThatCannotBeMade)
         k.setup(c);
         c.out->UpdateSummary(true);
         EXPECT_EQ(c.Label31->text(), QString::fromUtf8(k.files));
-        if (k.sheets)
+        if (k.sheets) {
             EXPECT_EQ(c.print->Label12->text(), QString::fromUtf8(k.sheets));
+        }
         EXPECT_TRUE(c.dialogs.records.empty()) << "the silent check shows nothing";
     }
 }

@@ -442,12 +442,12 @@ TEST_F(PreviewTest, SizeLabelShowsEverySizeWholeAndRightAligned)
 {
     // The interface fonts the program meets: the test set's default and the
     // Japanese interface font, at the size the program sets.
-    const QFont fonts[] = {QApplication::font(), QFont(QStringLiteral("IPAGothic"), 9)};
+    const QFont interfaceFonts[] = {QApplication::font(), QFont(QStringLiteral("IPAGothic"), 9)};
     const QPoint origin = preview->Picture2->contentsRect().topLeft();
     const int innerW = preview->Picture2->contentsRect().width() * 15;
     // The box of the design: its right edge stays put.
     const int right = origin.x() + (innerW - 915 + 735) / 15 - 1;
-    for (const QFont& font : fonts) {
+    for (const QFont& font : interfaceFonts) {
         SCOPED_TRACE(font.family().toStdString());
         preview->Label13->setFont(font);
         for (int size = 10; size <= 200; ++size) {

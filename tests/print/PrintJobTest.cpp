@@ -608,8 +608,9 @@ TEST_F(PrintJobTest, HeaderAndFooterTextsAreCutInsteadOfOverprinted)
             for (size_t i = 0; i < sorted.size(); ++i) {
                 EXPECT_GE(sorted[i].xMin, margin + 2 - 0.1) << sorted[i].text.toStdString();
                 EXPECT_LE(sorted[i].xMax, 105 - margin - 2 + 0.1) << sorted[i].text.toStdString();
-                if (i > 0 && std::abs(sorted[i].yMin - sorted[i - 1].yMin) < 1)
+                if (i > 0 && std::abs(sorted[i].yMin - sorted[i - 1].yMin) < 1) {
                     EXPECT_LE(sorted[i - 1].xMax, sorted[i].xMin) << sorted[i].text.toStdString();
+                }
             }
         }
     }
@@ -1088,8 +1089,8 @@ TEST_F(PrintJobTest, FamiliesDifferingOnlyInCaseEachKeepTheirOwnFace)
     select(faces);
     print();
     QStringList fonts = embeddedFonts(pdf);
-    for (const QString& ps : {"CaseName-Regular", "casename-Regular", "CASENAME-Regular"})
-        EXPECT_TRUE(fonts.contains(ps)) << qPrintable(ps) << " in " << qPrintable(fonts.join(' '));
+    for (const char* ps : {"CaseName-Regular", "casename-Regular", "CASENAME-Regular"})
+        EXPECT_TRUE(fonts.contains(QString::fromLatin1(ps))) << ps << " in " << qPrintable(fonts.join(' '));
 }
 
 TEST_F(PrintJobTest, SampleLinesTakeTheColourAndStylesNameLineStaysDarkBlue)
