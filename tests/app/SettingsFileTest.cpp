@@ -689,7 +689,8 @@ TEST(SettingsFile, UnreadableFileGivesTheStartUpErrorAndIsKept)
         const bool closed = folder == foreign.first();
         const auto after = run.dialogs.messages();
         ASSERT_EQ(after.size(), closed ? 1u : 0u);
-        if (closed)
+        if (closed) {
             EXPECT_TRUE(after[0].text.startsWith(kNotSaved));
+        }
     }
 }

@@ -191,7 +191,7 @@ TEST(HtmlBrowser, LinksReachThePagesWhenTheBaseNameHasHashOrPercent)
 {
     if (!QFileInfo(kChromium).isExecutable())
         GTEST_SKIP() << "chromium is not installed";
-    for (const QString base : {QStringLiteral("a#b"), QStringLiteral("100%"), QStringLiteral("x%23#%y")}) {
+    for (const QString& base : {QStringLiteral("a#b"), QStringLiteral("100%"), QStringLiteral("x%23#%y")}) {
         SCOPED_TRACE(base.toStdString());
         ExportRun r;
         r.form.htmlPage().Text5->setText(base);
