@@ -105,8 +105,9 @@ TEST(Help, NoLinkAcrossThePagesIsBroken)
             const QString anchor = target.section(QChar('#'), 1);
             const QString path = kHelp + (file.isEmpty() ? page : file);
             ASSERT_TRUE(QFileInfo(path).isFile());
-            if (!anchor.isEmpty())
+            if (!anchor.isEmpty()) {
                 EXPECT_TRUE(idsOf(readText(path)).contains(anchor));
+            }
         }
         // Every page names its language and encoding.
         EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"ja\">"))) << page.toStdString();
