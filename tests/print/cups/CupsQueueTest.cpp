@@ -142,10 +142,18 @@ public:
         }
         if (!up)
             return QStringLiteral("cupsd did not answer: ") + QString::fromUtf8(cupsd_.readAll()) + log();
+        // The scheduler can answer lpstat a moment before it takes an
+        // administrative request, so the queue is added again until it is.
         bool added = false;
-        const QString answer = run(lpadmin_, {"-h", socket_, "-p", kQueue, "-E", "-v", "file://" + output_, "-P",
-                                              QStringLiteral(TYPORAN_FIXTURES "/cups-queue.ppd")},
-                                   &added);
+        QString answer;
+        waited.restart();
+        while (!added && waited.elapsed() < 20000 && cupsd_.state() == QProcess::Running) {
+            answer = run(lpadmin_, {"-h", socket_, "-p", kQueue, "-E", "-v", "file://" + output_, "-P",
+                                    QStringLiteral(TYPORAN_FIXTURES "/cups-queue.ppd")},
+                         &added);
+            if (!added)
+                QThread::msleep(200);
+        }
         if (!added)
             return QStringLiteral("lpadmin: ") + answer + log();
         // Every CUPS client of this process talks to this server only.
