@@ -10,8 +10,6 @@
 #include FT_FREETYPE_H
 #include <qpa/qplatformfontdatabase.h>
 
-#include <QFile>
-
 #include <array>
 #include <memory>
 
