@@ -16,6 +16,7 @@
 #include "platform/Place.h"
 #include "platform/Printer.h"
 #include "platform/TabControl.h"
+#include "platform/Text.h"
 #include "platform/WindowFrame.h"
 #include "preview/Preview.h"
 #include "print/PrintJob.h"
@@ -28,10 +29,6 @@
 #include <cmath>
 
 namespace typoran {
-
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-}
 
 QFont interfaceFont(QFont font)
 {

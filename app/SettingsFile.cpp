@@ -22,7 +22,6 @@ const QString SettingsFile::kEndOfData = QStringLiteral("[ END of DATA ]");
 namespace {
 
 const QChar kZeroWidthSpace(0x200B);
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The most a single-line box holds. A longer line would be cut by the box
 // without a word and written back shorter: it is refused as a value the

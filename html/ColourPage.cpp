@@ -1,7 +1,7 @@
 #include "html/ColourPage.h"
 
-#include "output/PrintPage.h"
 #include "platform/Place.h"
+#include "platform/TabControl.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -25,7 +25,6 @@ namespace typoran {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kIdleCaption = QStringLiteral("HTML出力");
 const QChar kSeparator = QChar('/');
 // Often enough for a percentage to count up smoothly.

@@ -1,7 +1,7 @@
 #include "html/HtmlSettingsPage.h"
 
-#include "output/PrintPage.h"
 #include "platform/Place.h"
+#include "platform/TabControl.h"
 
 #include <QGroupBox>
 

@@ -18,7 +18,6 @@
 namespace typoran {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 class ClickFilter : public QObject {
 public:

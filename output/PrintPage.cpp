@@ -1,6 +1,7 @@
 #include "output/PrintPage.h"
 
 #include "platform/Place.h"
+#include "platform/TabControl.h"
 
 namespace typoran {
 

@@ -22,8 +22,4 @@ public:
     TextBox* Text2[4]; // margins: left, top, right, bottom
 };
 
-// Places inside a tab page are given from the top of the tab control, whose
-// tab strip takes this much.
-inline constexpr double kTabStripTwips = 360;
-
 } // namespace typoran

@@ -1,9 +1,10 @@
 #include "phrases/SampleTexts.h"
 
+#include "platform/Text.h"
+
 namespace typoran {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool isBlank(const QString& line)
 {

@@ -6,16 +6,12 @@
 
 namespace typoran {
 
-namespace {
-constexpr double kTabStrip = 360;
-}
-
 SampleTextsPage::SampleTextsPage(SampleTexts& texts, const ScreenMetrics& s, std::function<void(int)> refreshPreview,
                                  QWidget* parent)
     : QWidget(parent), texts_(texts), refreshPreview_(std::move(refreshPreview))
 {
     SSTab2 = new TabControl(this);
-    placeTwips(SSTab2, s, 120, 480 - kTabStrip, 4335, 2775);
+    placeTwips(SSTab2, s, 120, 480 - kTabStripTwips, 4335, 2775);
     SSTab2->setToolTip(QStringLiteral("印刷などで使用される文字列を設定します。"));
     const char* const tabNames[] = {"", "日本語フォント", "欧文フォント", "その他フォント"};
     const char* const phraseTips[] = {"", "日本語の定型文を呼び出します。", "欧文の定型文を呼び出します。",

@@ -8,6 +8,10 @@
 
 namespace typoran {
 
+// Places inside a tab page are given from the top of the tab control, whose
+// tab strip takes this much.
+inline constexpr double kTabStripTwips = 360;
+
 class EqualTabBar : public QTabBar {
     Q_OBJECT
 public:

@@ -9,6 +9,9 @@
 
 namespace typoran {
 
+// The line end of the settings file, the pages and every message.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // Windows code page 932 as Windows writes it (glibc iconv "CP932").
 // A character that CP932 cannot hold becomes the decimal reference "&#N;".
 QByteArray encodeCp932(const QString& text);

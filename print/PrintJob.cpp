@@ -23,7 +23,6 @@ namespace typoran {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kButtonCaption = QStringLiteral("印刷");
 constexpr int kOverflowCode = 6;
 

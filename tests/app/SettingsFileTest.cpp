@@ -30,7 +30,6 @@ using typoran::test::FormFixture;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("タイポラン　Version 4.22");
 const QString kDataError =
     QStringLiteral("データの読み込み中にエラーが発生しました！") + kCrLf + QStringLiteral("一度、データをリセットします。");

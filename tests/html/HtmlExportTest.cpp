@@ -25,8 +25,6 @@ using typoran::test::ScriptedDialogs;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString goldenPath(const char* name)
 {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/") + QString::fromUtf8(name);

@@ -4,6 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "output/OutputSettings.h"
 #include "phrases/SampleTextsPage.h"
+#include "platform/Text.h"
 #include "support/FakePrinters.h"
 #include "support/ScriptedDialogs.h"
 
@@ -14,8 +15,6 @@ using typoran::test::FakePrinters;
 using typoran::test::ScriptedDialogs;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct Column {
     ScreenMetrics screen;

@@ -2,13 +2,13 @@
 // phrase, and the same-as-Japanese boxes.
 
 #include "phrases/SampleTextsPage.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
 using namespace typoran;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct Page {
     ScreenMetrics screen;

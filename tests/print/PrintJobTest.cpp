@@ -6,6 +6,7 @@
 #include "output/PrintPage.h"
 #include "phrases/SampleTextsPage.h"
 #include "platform/Errors.h"
+#include "platform/Text.h"
 #include "preview/Preview.h"
 #include "print/PrintJob.h"
 #include "support/MadeFonts.h"
@@ -33,7 +34,6 @@ static void PrintTo(const QString& text, std::ostream* os)
 namespace typoran {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr double kPointsPerMm = 72 / 25.4;
 
 QString run(const QString& program, const QStringList& arguments)
