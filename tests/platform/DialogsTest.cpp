@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,24 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace typoran;
-
-namespace {
-
-// Runs fn on the first modal dialog once it is up.
-void whenModal(std::function<void(QWidget*)> fn)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start(10);
-}
-
-} // namespace
+using typoran::test::whenModal;
 
 TEST(RealDialogs, MessageBoxShowsTextTitleAndAnswersTheButtonPressed)
 {

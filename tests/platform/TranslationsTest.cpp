@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Translations.h"
+#include "support/WhenModal.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -18,21 +19,9 @@
 #include <memory>
 
 using namespace typoran;
+using typoran::test::whenModal;
 
 namespace {
-
-void whenModal(std::function<void(QWidget*)> fn)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start(10);
-}
 
 // The texts of a real message box's buttons, in the order they were added.
 QStringList messageButtons(Buttons buttons)
