@@ -182,7 +182,6 @@ void Form1::startUp()
         ScrollArrowHeight = listView_->ScrollArrowHeight;
         WheelHooked = listView_->InstallWheelHook();
 
-        SettingsFile settings(*this);
         const QString path = AppFolder + QStringLiteral("font.ini");
         if (!SettingsFile::exists(path)) {
             MessageRequest box{QStringLiteral("タイポランをダウンロードして頂きありがとうございます。") + kCrLf +
@@ -192,22 +191,31 @@ void Form1::startUp()
             ResetSettings();
         } else {
             keepOldSettings_ = true;
-            try {
-                if (!settings.read(path)) {
-                    MessageRequest box{QStringLiteral("タイポランをバージョンアップして頂きありがとうございます。") +
-                                           kCrLf + QStringLiteral("操作の説明などはヘルプをご覧下さい。"),
-                                       Icon::Information, Buttons::Ok, -1, caption()};
-                    dialogs_.message(this, box);
-                    ResetSettings();
-                } else {
-                    keepOldSettings_ = false;
-                }
-            } catch (const SettingsDataError&) {
+            const SettingsRead read = SettingsFile::read(path, AppVersion);
+            // What was read before a failure stays applied.
+            applySettings(read.settings, read.fieldsRead);
+            switch (read.outcome) {
+            case SettingsRead::Outcome::Read:
+                keepOldSettings_ = false;
+                break;
+            case SettingsRead::Outcome::OtherVersion: {
+                MessageRequest box{QStringLiteral("タイポランをバージョンアップして頂きありがとうございます。") +
+                                       kCrLf + QStringLiteral("操作の説明などはヘルプをご覧下さい。"),
+                                   Icon::Information, Buttons::Ok, -1, caption()};
+                dialogs_.message(this, box);
+                ResetSettings();
+                break;
+            }
+            case SettingsRead::Outcome::DataError: {
                 MessageRequest box{QStringLiteral("データの読み込み中にエラーが発生しました！") + kCrLf +
                                        QStringLiteral("一度、データをリセットします。"),
                                    Icon::Warning, Buttons::Ok, -1, caption()};
                 dialogs_.message(this, box);
                 ResetSettings();
+                break;
+            }
+            case SettingsRead::Outcome::StartupError:
+                throw read.error;
             }
         }
 
@@ -291,6 +299,117 @@ void Form1::ResetSettings()
         listView_->Text4[c]->setText(QString());
     for (int c = 1; c <= 3; ++c)
         textsPage_->Text1[c]->setTextValue(sampleTexts_.slot(c, 6));
+}
+
+void Form1::applySettings(const Settings& s, int fieldCount)
+{
+    int applied = 0;
+    // Whether the next setting is still within fieldCount.
+    auto next = [&applied, fieldCount] { return applied++ < fieldCount; };
+    if (!next())
+        return;
+    moveWindowTwips(s.window.left(), s.window.top(), s.window.width(), s.window.height());
+    placeWindowChecked();
+    if (!next())
+        return;
+    setWindowStateValue(s.windowState);
+    if (!next())
+        return;
+    listView_->Combo3->setText(s.listFontSize);
+    if (!next())
+        return;
+    listView_->Check4->setValue(s.fastDisplay);
+    if (!next())
+        return;
+    preview_->setPreviewSize(s.previewSize);
+    if (!next())
+        return;
+    printPage_->Combo1->setText(s.printFontSize);
+    if (!next())
+        return;
+    printPage_->Combo7->setText(s.printUnit);
+    if (!next())
+        return;
+    printPage_->Combo6->setText(s.printColumns);
+    if (!next())
+        return;
+    htmlPage_->Combo4->setText(s.htmlFontSize);
+    if (!next())
+        return;
+    htmlPage_->Combo5->setText(s.htmlFontsPerFile);
+    if (!next())
+        return;
+    htmlPage_->Text3->setText(s.htmlFolder);
+    if (!next())
+        return;
+    htmlPage_->Text5->setText(s.htmlFileName);
+    for (int c = 1; c <= 3; ++c) {
+        const ClassSettings& cs = s.ofClass(c);
+        if (!next())
+            return;
+        listView_->Text4[c]->setText(cs.listSample);
+        if (!next())
+            return;
+        listView_->Check2[c]->setValue(cs.listSameAsJapanese);
+        if (!next())
+            return;
+        textsPage_->Check3[c]->setValue(cs.sampleSameAsJapanese);
+        if (!next())
+            return;
+        colourPage_->Sc2[c]->setValueChecked(s.htmlColour[static_cast<size_t>(c - 1)]);
+        if (!next())
+            return;
+        // Emptied first, as reading a block does: the box reacts to the
+        // new text even when it equals the old one.
+        textsPage_->Text1[c]->setTextValue(QString());
+        textsPage_->Text1[c]->setTextValue(cs.sampleText);
+        for (int slot = 1; slot <= 5; ++slot) {
+            if (!next())
+                return;
+            sampleTexts_.setSlot(c, slot, QString());
+            sampleTexts_.setSlot(c, slot, cs.phrases[static_cast<size_t>(slot - 1)]);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!next())
+            return;
+        listView_->Check1[i]->setValue(s.styles[static_cast<size_t>(i)]);
+        if (!next())
+            return;
+        printPage_->Text2[i]->setText(s.margins[static_cast<size_t>(i)]);
+    }
+}
+
+Settings Form1::collectSettings() const
+{
+    Settings s;
+    s.window = normalRectTwips();
+    s.windowState = windowStateValue();
+    s.listFontSize = QString::number(listView_->ListFontSize);
+    s.fastDisplay = listView_->Check4->value();
+    s.previewSize = preview_->PreviewSize;
+    s.printFontSize = printPage_->Combo1->text();
+    s.printUnit = printPage_->Combo7->text();
+    s.printColumns = printPage_->Combo6->text();
+    s.htmlFontSize = htmlPage_->Combo4->text();
+    s.htmlFontsPerFile = htmlPage_->Combo5->text();
+    s.htmlFolder = htmlPage_->Text3->text();
+    s.htmlFileName = htmlPage_->Text5->text();
+    for (int c = 1; c <= 3; ++c) {
+        ClassSettings& cs = s.ofClass(c);
+        cs.listSample = listView_->Text4[c]->text();
+        cs.listSameAsJapanese = listView_->Check2[c]->value();
+        cs.sampleSameAsJapanese = textsPage_->Check3[c]->value();
+        s.htmlColour[static_cast<size_t>(c - 1)] = colourPage_->Sc2[c]->value();
+        cs.sampleText = textsPage_->Text1[c]->textValue();
+        for (int slot = 1; slot <= 5; ++slot)
+            cs.phrases[static_cast<size_t>(slot - 1)] = sampleTexts_.slot(c, slot);
+    }
+    for (int i = 0; i < 4; ++i) {
+        s.styles[static_cast<size_t>(i)] = listView_->Check1[i]->value();
+        s.margins[static_cast<size_t>(i)] = printPage_->Text2[i]->text();
+    }
+    return s;
 }
 
 QRect Form1::toPixels(const QRectF& twips) const
@@ -396,8 +515,7 @@ void Form1::shutDown()
     if (shutDown_)
         return;
     shutDown_ = true;
-    SettingsFile settings(*this);
-    const QByteArray bytes = settings.write();
+    const QByteArray bytes = SettingsFile::write(collectSettings(), AppVersion);
     hide();
     QApplication::processEvents();
     // What the end of the session has just saved is not written again.
@@ -413,7 +531,7 @@ void Form1::saveForSessionEnd()
 {
     if (shutDown_)
         return;
-    const QByteArray bytes = SettingsFile(*this).write();
+    const QByteArray bytes = SettingsFile::write(collectSettings(), AppVersion);
     if (saveSettings(bytes, false))
         savedForSession_ = bytes;
 }

@@ -2,6 +2,7 @@
 // The main window: creates every pane and control, wires every event in one
 // place, and runs start-up, the window layout and shutdown.
 
+#include "app/Settings.h"
 #include "catalogue/Catalogue.h"
 #include "output/OutputSettings.h"
 #include "phrases/SampleTexts.h"
@@ -29,7 +30,6 @@ class PrintPage;
 class PrintJob;
 class SampleTextsPage;
 class SelectionCommands;
-class SettingsFile;
 
 // The interface font the program sets for the whole application: the given
 // family at 9 points (the settings column was laid out for a small font),
@@ -59,6 +59,14 @@ public:
     void saveForSessionEnd();
 
     void ResetSettings();
+
+    // Sets the controls from a settings record, each as if the user had
+    // changed it, in the order of the file. fieldCount stops after that
+    // many settings (what a file cut short by an error gave).
+    void applySettings(const Settings& settings, int fieldCount = Settings::kFieldCount);
+    // Every setting as the controls hold it now: what the exit writes.
+    Settings collectSettings() const;
+
     void Layout();
 
     const QString AppVersion = QStringLiteral("4.22");
@@ -112,7 +120,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class SettingsFile;
     void buildControls();
     void wireEvents();
     void placeWindowChecked();

@@ -1,16 +1,13 @@
 #include "app/SettingsFile.h"
 
-#include "app/Form1.h"
 #include "html/ColourPage.h"
 #include "html/HtmlSettingsPage.h"
-#include "listview/ListView.h"
 #include "output/PrintPage.h"
-#include "phrases/SampleTextsPage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "preview/Preview.h"
 
+#include <QList>
 #include <cmath>
 #include <limits>
 
@@ -29,9 +26,13 @@ const QChar kZeroWidthSpace(0x200B);
 constexpr qsizetype kBoxTextLimit = 32767;
 
 // Overflow as the original runtime numbered it.
+constexpr int kOverflowCode = 6;
+
+struct DataError {};
+
 SettingsStartupError overflow()
 {
-    return SettingsStartupError{QStringLiteral("オーバーフローしました。"), 6};
+    return SettingsStartupError{QStringLiteral("オーバーフローしました。"), kOverflowCode};
 }
 
 class LineReader {
@@ -40,7 +41,7 @@ public:
     QString next()
     {
         if (pos_ >= lines_.size())
-            throw SettingsDataError{};
+            throw DataError{};
         return decodeCp932(lines_[pos_++], true);
     }
     // A line for a single-line box.
@@ -48,7 +49,7 @@ public:
     {
         QString line = next();
         if (line.size() > kBoxTextLimit)
-            throw SettingsDataError{};
+            throw DataError{};
         return line;
     }
     QString block()
@@ -71,17 +72,29 @@ public:
             throw overflow();
         return static_cast<int>(v);
     }
+    // A whole number that must lie in first..last.
+    int wholeIn(int first, int last)
+    {
+        const int v = whole16();
+        if (v < first || v > last)
+            throw DataError{};
+        return v;
+    }
+    // A check box value: 0 clear, 1 ticked, 2 greyed.
+    int checkValue() { return wholeIn(0, 2); }
+    // The text of a drop-down list, one of its entries.
+    QString entryOf(const QStringList& items)
+    {
+        QString line = next();
+        if (!items.contains(line))
+            throw DataError{};
+        return line;
+    }
 
 private:
     QList<QByteArray> lines_;
     qsizetype pos_ = 0;
 };
-
-void require(bool accepted)
-{
-    if (!accepted)
-        throw SettingsDataError{};
-}
 
 } // namespace
 
@@ -107,92 +120,93 @@ QString SettingsFile::unescapeBlockLine(const QString& line)
     return line.left(line.size() - 1);
 }
 
-bool SettingsFile::exists(const QString& path)
+SettingsRead SettingsFile::parse(const QByteArray& bytes, const QString& version)
 {
-    return isPlainFile(path);
-}
-
-bool SettingsFile::read(const QString& path)
-{
-    QByteArray bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const PlatformError& e) {
-        throw SettingsStartupError{e.description(), e.code()};
-    }
-    return readBytes(bytes);
-}
-
-bool SettingsFile::readBytes(const QByteArray& bytes)
-{
-    Form1& f = form_;
-    ListView& list = f.listView();
-    PrintPage& print = f.printPage();
-    HtmlSettingsPage& html = f.htmlPage();
-    SampleTextsPage& texts = f.textsPage();
+    SettingsRead r;
+    Settings& s = r.settings;
+    // Each setting counts once it is whole; a block counts as soon as it
+    // starts, since reading it empties its box first.
+    auto done = [&r] { ++r.fieldsRead; };
     LineReader in(bytes);
-
-    in.next(); // the warning line says nothing to the reader
-    if (in.next() != f.AppVersion)
-        return false;
-
-    const double left = numberValue(in.next());
-    const double top = numberValue(in.next());
-    const double width = numberValue(in.next());
-    const double height = numberValue(in.next());
-    f.moveWindowTwips(left, top, width, height);
-    f.placeWindowChecked();
-
-    require(f.setWindowStateValue(in.whole16()));
-    {
-        const QString line = in.boxLine();
-        const double size = numberValue(line);
-        list.Combo3->setText(size < 10 || size > 200 ? QStringLiteral("20") : line);
-    }
-    require(list.Check4->setValue(in.whole16()));
-    {
-        const double size = roundHalfEven(numberValue(in.next()));
-        if (!(size >= 0 && size <= 255))
-            throw overflow();
-        f.preview().setPreviewSize(static_cast<int>(size));
-    }
-    print.Combo1->setText(in.boxLine());
-    require(print.Combo7->setText(in.next()));
-    require(print.Combo6->setText(in.next()));
-    require(html.Combo4->setText(in.next()));
-    html.Combo5->setText(in.boxLine());
-    html.Text3->setText(in.boxLine());
-    html.Text5->setText(in.boxLine());
-
-    SampleTexts& phrases = f.sampleTexts();
-    for (int c = 1; c <= 3; ++c) {
-        list.Text4[c]->setText(in.boxLine());
-        require(list.Check2[c]->setValue(in.whole16()));
-        require(texts.Check3[c]->setValue(in.whole16()));
-        require(f.colourPage().Sc2[c]->setValueChecked(in.whole16()));
-        texts.Text1[c]->setTextValue(QString());
-        texts.Text1[c]->setTextValue(in.block());
-        for (int slot = 1; slot <= 5; ++slot) {
-            phrases.setSlot(c, slot, QString());
-            phrases.setSlot(c, slot, in.block());
+    try {
+        in.next(); // the warning line says nothing to the reader
+        if (in.next() != version) {
+            r.outcome = SettingsRead::Outcome::OtherVersion;
+            return r;
         }
+        const double left = numberValue(in.next());
+        const double top = numberValue(in.next());
+        const double width = numberValue(in.next());
+        const double height = numberValue(in.next());
+        s.window = QRectF(left, top, width, height);
+        done();
+        s.windowState = in.wholeIn(0, 2);
+        done();
+        {
+            const QString line = in.boxLine();
+            const double size = numberValue(line);
+            s.listFontSize = size < 10 || size > 200 ? QStringLiteral("20") : line;
+        }
+        done();
+        s.fastDisplay = in.checkValue();
+        done();
+        {
+            const double size = roundHalfEven(numberValue(in.next()));
+            if (!(size >= 0 && size <= 255))
+                throw overflow();
+            s.previewSize = static_cast<int>(size);
+        }
+        done();
+        s.printFontSize = in.boxLine();
+        done();
+        s.printUnit = in.entryOf(PrintPage::unitItems());
+        done();
+        s.printColumns = in.entryOf(PrintPage::columnItems());
+        done();
+        s.htmlFontSize = in.entryOf(HtmlSettingsPage::fontSizeItems());
+        done();
+        s.htmlFontsPerFile = in.boxLine();
+        done();
+        s.htmlFolder = in.boxLine();
+        done();
+        s.htmlFileName = in.boxLine();
+        done();
+        for (int c = 1; c <= 3; ++c) {
+            ClassSettings& cs = s.ofClass(c);
+            cs.listSample = in.boxLine();
+            done();
+            cs.listSameAsJapanese = in.checkValue();
+            done();
+            cs.sampleSameAsJapanese = in.checkValue();
+            done();
+            s.htmlColour[static_cast<size_t>(c - 1)] = in.wholeIn(0, ColourPage::kComponentMax);
+            done();
+            cs.sampleText.clear();
+            done();
+            cs.sampleText = in.block();
+            for (QString& phrase : cs.phrases) {
+                phrase.clear();
+                done();
+                phrase = in.block();
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            s.styles[static_cast<size_t>(i)] = in.checkValue();
+            done();
+            s.margins[static_cast<size_t>(i)] = in.boxLine();
+            done();
+        }
+    } catch (const DataError&) {
+        r.outcome = SettingsRead::Outcome::DataError;
+    } catch (const SettingsStartupError& e) {
+        r.outcome = SettingsRead::Outcome::StartupError;
+        r.error = e;
     }
-    for (int i = 0; i < 4; ++i) {
-        require(list.Check1[i]->setValue(in.whole16()));
-        print.Text2[i]->setText(in.boxLine());
-    }
-    return true;
+    return r;
 }
 
-QByteArray SettingsFile::write() const
+QByteArray SettingsFile::write(const Settings& s, const QString& version)
 {
-    Form1& f = form_;
-    ListView& list = f.listView();
-    PrintPage& print = f.printPage();
-    HtmlSettingsPage& html = f.htmlPage();
-    SampleTextsPage& texts = f.textsPage();
-    SampleTexts& phrases = f.sampleTexts();
-
     QList<QByteArray> out;
     auto text = [&out](const QString& line) { out << encodeCp932(line); };
     auto number = [&out](double v) {
@@ -212,38 +226,57 @@ QByteArray SettingsFile::write() const
         out << encodeCp932(kEndOfData);
     };
 
-    text(SettingsFile::kWarningLine);
-    text(f.AppVersion);
-    const QRectF r = f.normalRectTwips();
-    number(r.left());
-    number(r.top());
-    number(r.width());
-    number(r.height());
-    number(f.windowStateValue());
-    number(list.ListFontSize);
-    number(list.Check4->value());
-    number(f.preview().PreviewSize);
-    number(numberValue(print.Combo1->text()));
-    text(print.Combo7->text());
-    text(print.Combo6->text());
-    text(html.Combo4->text());
-    number(numberValue(html.Combo5->text()));
-    text(html.Text3->text());
-    text(html.Text5->text());
+    text(kWarningLine);
+    text(version);
+    number(s.window.left());
+    number(s.window.top());
+    number(s.window.width());
+    number(s.window.height());
+    number(s.windowState);
+    number(numberValue(s.listFontSize));
+    number(s.fastDisplay);
+    number(s.previewSize);
+    number(numberValue(s.printFontSize));
+    text(s.printUnit);
+    text(s.printColumns);
+    text(s.htmlFontSize);
+    number(numberValue(s.htmlFontsPerFile));
+    text(s.htmlFolder);
+    text(s.htmlFileName);
     for (int c = 1; c <= 3; ++c) {
-        text(list.Text4[c]->text());
-        number(list.Check2[c]->value());
-        number(texts.Check3[c]->value());
-        number(f.colourPage().Sc2[c]->value());
-        block(texts.Text1[c]->textValue());
-        for (int slot = 1; slot <= 5; ++slot)
-            block(phrases.slot(c, slot));
+        const ClassSettings& cs = s.ofClass(c);
+        text(cs.listSample);
+        number(cs.listSameAsJapanese);
+        number(cs.sampleSameAsJapanese);
+        number(s.htmlColour[static_cast<size_t>(c - 1)]);
+        block(cs.sampleText);
+        for (const QString& phrase : cs.phrases)
+            block(phrase);
     }
     for (int i = 0; i < 4; ++i) {
-        number(list.Check1[i]->value());
-        text(print.Text2[i]->text());
+        number(s.styles[static_cast<size_t>(i)]);
+        text(s.margins[static_cast<size_t>(i)]);
     }
     return joinLines(out);
+}
+
+bool SettingsFile::exists(const QString& path)
+{
+    return isPlainFile(path);
+}
+
+SettingsRead SettingsFile::read(const QString& path, const QString& version)
+{
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const PlatformError& e) {
+        SettingsRead r;
+        r.outcome = SettingsRead::Outcome::StartupError;
+        r.error = SettingsStartupError{e.description(), e.code()};
+        return r;
+    }
+    return parse(bytes, version);
 }
 
 void SettingsFile::save(const QString& path, const QByteArray& bytes)

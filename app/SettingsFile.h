@@ -1,38 +1,56 @@
 #pragma once
 // "font.ini": a fixed sequence of lines in CP932 with CR LF, read at start-up
-// and written anew at exit. Its meaning is given by position alone.
+// and written anew at exit. Its meaning is given by position alone. Reading
+// and writing are pure functions between the bytes and a Settings record;
+// the window applies and collects the record.
+
+#include "app/Settings.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 namespace typoran {
 
-class Form1;
-
-// A line that a setting does not accept, or a file that ends too early:
-// the settings are reset and start-up goes on.
-struct SettingsDataError {};
-// Any other failure while reading: start-up stops with a message.
+// Any failure while reading other than a data error: start-up stops with a
+// message that gives the description and the code.
 struct SettingsStartupError {
     QString description;
     int code;
 };
 
+// What reading a file gave.
+struct SettingsRead {
+    enum class Outcome {
+        Read,         // every setting came from the file
+        OtherVersion, // line 2 names another version: nothing taken
+        // A line a setting does not accept, or a file that ends too early:
+        // the settings are reset and start-up goes on.
+        DataError,
+        StartupError, // see SettingsStartupError
+    };
+    Outcome outcome = Outcome::Read;
+    // The settings in file order up to the failure (all of them when read):
+    // the first fieldsRead of them hold what the file says. A text block the
+    // file ends in counts as read, and empty: its box was emptied first.
+    Settings settings;
+    int fieldsRead = 0;
+    SettingsStartupError error{}; // for StartupError
+};
+
 class SettingsFile {
 public:
-    explicit SettingsFile(Form1& form) : form_(form) {}
-
     static const QString kWarningLine;
     static const QString kEndOfData;
 
-    static bool exists(const QString& path);
-    // Reads line 2 and, when it names this version, applies every further
-    // line to its control. Answers false for a file of another version.
-    bool read(const QString& path);
-    bool readBytes(const QByteArray& bytes);
+    // Lines 1 and 2, then every setting; version is the program's own,
+    // which line 2 must name.
+    static SettingsRead parse(const QByteArray& bytes, const QString& version);
+    static QByteArray write(const Settings& settings, const QString& version);
 
-    QByteArray write() const;
+    // The file on disk, through the platform's file access. read() turns a
+    // file that cannot be read into a StartupError outcome.
+    static bool exists(const QString& path);
+    static SettingsRead read(const QString& path, const QString& version);
     static void save(const QString& path, const QByteArray& bytes);
 
     // A text block line that reads like the terminator is written with one
@@ -40,9 +58,6 @@ public:
     // the reader takes that one off again.
     static QString escapeBlockLine(const QString& line);
     static QString unescapeBlockLine(const QString& line);
-
-private:
-    Form1& form_;
 };
 
 } // namespace typoran

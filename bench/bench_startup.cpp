@@ -140,16 +140,16 @@ int main(int argc, char** argv)
         QuietDialogs dialogs;
         typoran::Form1 form(fonts, *printers, dialogs, args[2]);
         form.startUp();
-        typoran::SettingsFile settings(form);
         const QString path = args[2] + "/font.ini";
         std::vector<double> writes, reads;
         for (int i = 0; i < 21; ++i) {
             QElapsedTimer t;
             t.start();
-            typoran::SettingsFile::save(path, settings.write());
+            typoran::SettingsFile::save(path, typoran::SettingsFile::write(form.collectSettings(), form.AppVersion));
             writes.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
-            settings.read(path);
+            const typoran::SettingsRead read = typoran::SettingsFile::read(path, form.AppVersion);
+            form.applySettings(read.settings, read.fieldsRead);
             reads.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("font.ini write (build + replace on disk): median %.3f ms\n", median(writes));

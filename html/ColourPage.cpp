@@ -26,7 +26,7 @@ ColourPage::ColourPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent
         const double top = 300 + (i - 1) * 360;
         makeRowLabel(detail, s, QString::fromUtf8(names[i]), 120, top + 20, 600);
         Sc2[i] = new ScrollBar(Qt::Horizontal, detail);
-        Sc2[i]->setRange(0, 15);
+        Sc2[i]->setRange(0, kComponentMax);
         Sc2[i]->setSingleStep(1);
         Sc2[i]->setPageStep(1);
         placeTwips(Sc2[i], s, 840, top, 2775, 255);

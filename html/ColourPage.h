@@ -17,6 +17,7 @@ public:
     ColourPage(const ScreenMetrics& screen, QWidget* parent = nullptr);
 
     ScrollBar* Sc2[4];      // [1] red, [2] green, [3] blue; [0] unused
+    static constexpr int kComponentMax = 15; // each bar runs 0..15
     QLabel* Label29[4];     // the bar values
     QLabel* Label23[14];    // swatches, column by column, top before bottom
 

@@ -7,6 +7,14 @@
 
 namespace typoran {
 
+QStringList HtmlSettingsPage::fontSizeItems()
+{
+    QStringList sizes;
+    for (int i = 2; i <= 7; ++i)
+        sizes << QString::number(i);
+    return sizes;
+}
+
 HtmlSettingsPage::HtmlSettingsPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent)
 {
     const double dy = -kTabStripTwips;
@@ -25,15 +33,12 @@ HtmlSettingsPage::HtmlSettingsPage(const ScreenMetrics& s, QWidget* parent) : QW
     Text5->setText(QStringLiteral("font"));
     fitGroupContent(frame);
 
-    QStringList sizes;
-    for (int i = 2; i <= 7; ++i)
-        sizes << QString::number(i);
     QStringList perFile;
     for (int i = 10; i <= 100; i += 10)
         perFile << QString::number(i);
 
     makeRowLabel(this, s, QStringLiteral("フォントサイズ :"), 120, 1800 + dy, 1575);
-    Combo4 = new ComboBox(false, sizes, this);
+    Combo4 = new ComboBox(false, fontSizeItems(), this);
     placeTwips(Combo4, s, 1800, 1740 + dy, 1215, 315);
     Combo4->setToolTip(QStringLiteral("HTML出力時に使用されるフォントサイズを設定します。"));
     Combo4->setText(QStringLiteral("5"));

@@ -16,6 +16,9 @@ class HtmlSettingsPage : public QWidget {
 public:
     HtmlSettingsPage(const ScreenMetrics& screen, QWidget* parent = nullptr);
 
+    // The entries of the font size list; a text outside them is refused.
+    static QStringList fontSizeItems();
+
     TextBox* Text3;        // output folder; its tool tip follows its text
     QPushButton* Command1; // "..." folder browser
     TextBox* Text5;        // file base name

@@ -5,6 +5,19 @@
 
 namespace typoran {
 
+QStringList PrintPage::unitItems()
+{
+    return {QStringLiteral("point"), QStringLiteral("mm")};
+}
+
+QStringList PrintPage::columnItems()
+{
+    QStringList columns;
+    for (int i = 1; i <= 10; ++i)
+        columns << QString::number(i);
+    return columns;
+}
+
 PrintPage::PrintPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent)
 {
     const double dy = -kTabStripTwips;
@@ -12,20 +25,17 @@ PrintPage::PrintPage(const ScreenMetrics& s, QWidget* parent) : QWidget(parent)
     for (int i = 8; i <= 30; ++i)
         sizes << QString::number(i);
     sizes << "40" << "50";
-    QStringList columns;
-    for (int i = 1; i <= 10; ++i)
-        columns << QString::number(i);
 
     makeRowLabel(this, s, QStringLiteral("フォントサイズ :"), 120, 600 + dy, 1575);
     Combo1 = new ComboBox(true, sizes, this);
     placeTwips(Combo1, s, 1800, 540 + dy, 1215, 315);
     Combo1->setToolTip(QStringLiteral("印刷時に使用されるフォントサイズを設定します。"));
-    Combo7 = new ComboBox(false, {QStringLiteral("point"), QStringLiteral("mm")}, this);
+    Combo7 = new ComboBox(false, unitItems(), this);
     placeTwips(Combo7, s, 3120, 540 + dy, 1215, 315);
     Combo7->setToolTip(QStringLiteral("印刷時に使用されるフォントサイズの単位を設定します。"));
 
     makeRowLabel(this, s, QStringLiteral("段組印刷 :"), 120, 1080 + dy, 1575);
-    Combo6 = new ComboBox(false, columns, this);
+    Combo6 = new ComboBox(false, columnItems(), this);
     placeTwips(Combo6, s, 1800, 1020 + dy, 1215, 315);
     Combo6->setToolTip(QStringLiteral("段組数を設定します。"));
     auto* dan = new QLabel(QStringLiteral("段"), this);

@@ -14,6 +14,10 @@ class PrintPage : public QWidget {
 public:
     PrintPage(const ScreenMetrics& screen, QWidget* parent = nullptr);
 
+    // The entries of the two drop-down lists; a text outside them is refused.
+    static QStringList unitItems();
+    static QStringList columnItems();
+
     ComboBox* Combo1; // print font size, typing allowed
     ComboBox* Combo7; // "point" or "mm"
     ComboBox* Combo6; // columns "1".."10"
