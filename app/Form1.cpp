@@ -49,8 +49,6 @@ Form1::Form1(FontSystem& fonts, Printers& printers, Dialogs& dialogs, QString pr
     // Where the window opens when start-up fails before the settings file
     // has placed it.
     placeAtDefault();
-    if (pendingRect_.top() < 0)
-        moveWindowTwips(0, 0, 10005, 7830);
     dialogs_.setHelpHandler([this](int topic) { openHelp(topic); });
 }
 
@@ -261,44 +259,43 @@ void Form1::showStartWindow()
 
 void Form1::placeAtDefault()
 {
-    const double sw = screen_.widthTwips;
-    const double sh = screen_.heightTwips;
-    moveWindowTwips(std::trunc(sw / 2) - 5002, std::trunc(sh / 2) - 5002, 10005, 9000);
+    const QRectF r = Settings::defaultWindow(screen_.widthTwips, screen_.heightTwips);
+    moveWindowTwips(r.left(), r.top(), r.width(), r.height());
 }
 
 void Form1::placeWindowChecked()
 {
     const double sw = screen_.widthTwips;
     const double sh = screen_.heightTwips;
-    QRectF r = normalRectTwips();
+    const QRectF r = normalRectTwips();
     if (r.width() > sw || r.height() > sh || r.left() < 0 || r.top() < 0 || r.left() + r.width() > sw ||
-        r.top() + r.height() > sh) {
+        r.top() + r.height() > sh)
         placeAtDefault();
-        r = normalRectTwips();
-    }
-    if (r.top() < 0)
-        moveWindowTwips(0, 0, 10005, 7830);
+}
+
+Settings Form1::defaultSettings() const
+{
+    return Settings::defaults(Settings::defaultWindow(screen_.widthTwips, screen_.heightTwips), places_.htmlFolder);
 }
 
 void Form1::ResetSettings()
 {
+    const Settings d = defaultSettings();
     // The window state is not reset: a maximised window stays maximised, and
     // the move below sets the rectangle it returns to when restored.
-    placeAtDefault();
-    if (normalRectTwips().top() < 0)
-        moveWindowTwips(0, 0, 10005, 7830);
-    listView_->Combo3->setText(QStringLiteral("20"));
-    preview_->setPreviewSize(48);
-    printPage_->Combo1->setText(QStringLiteral("12"));
-    printPage_->Combo7->setText(QStringLiteral("point"));
-    printPage_->Combo6->setText(QStringLiteral("1"));
-    htmlPage_->Combo4->setText(QStringLiteral("5"));
-    htmlPage_->Combo5->setText(QStringLiteral("30"));
-    htmlPage_->Text3->setText(places_.htmlFolder);
+    moveWindowTwips(d.window.left(), d.window.top(), d.window.width(), d.window.height());
+    listView_->Combo3->setText(d.listFontSize);
+    preview_->setPreviewSize(d.previewSize);
+    printPage_->Combo1->setText(d.printFontSize);
+    printPage_->Combo7->setText(d.printUnit);
+    printPage_->Combo6->setText(d.printColumns);
+    htmlPage_->Combo4->setText(d.htmlFontSize);
+    htmlPage_->Combo5->setText(d.htmlFontsPerFile);
+    htmlPage_->Text3->setText(d.htmlFolder);
     for (int c = 1; c <= 3; ++c)
-        listView_->Text4[c]->setText(QString());
+        listView_->Text4[c]->setText(d.ofClass(c).listSample);
     for (int c = 1; c <= 3; ++c)
-        textsPage_->Text1[c]->setTextValue(sampleTexts_.slot(c, 6));
+        textsPage_->Text1[c]->setTextValue(d.ofClass(c).sampleText);
 }
 
 void Form1::applySettings(const Settings& s, int fieldCount)

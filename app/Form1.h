@@ -58,7 +58,12 @@ public:
     // follows does not write the same settings again.
     void saveForSessionEnd();
 
+    // Sets the settings the reset covers to their defaults; the others
+    // (window state, check boxes, colour, file name, phrases, styles,
+    // margins) stay as they are.
     void ResetSettings();
+    // The settings of a first start on this screen and with these folders.
+    Settings defaultSettings() const;
 
     // Sets the controls from a settings record, each as if the user had
     // changed it, in the order of the file. fieldCount stops after that

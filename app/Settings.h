@@ -64,6 +64,17 @@ struct Settings {
     // and the five phrases; then the four style-and-margin pairs.
     static constexpr int kFieldCount = 12 + 3 * 10 + 4 * 2;
 
+    // The settings of a first start: what the reset sets (the window
+    // rectangle, the list, preview, print and HTML sizes, the unit, the
+    // columns, the output folder, the list samples and the sample texts)
+    // and, for the settings the reset leaves alone, the values the controls
+    // start with. The member initialisers above hold all that does not
+    // depend on the screen or the folders.
+    static Settings defaults(const QRectF& window, const QString& htmlFolder);
+    // The default window: 10005 × 9000 twips in the middle of the screen,
+    // or at the top left and 7830 high where that would reach above it.
+    static QRectF defaultWindow(double screenWidthTwips, double screenHeightTwips);
+
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 

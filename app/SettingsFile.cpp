@@ -145,7 +145,7 @@ SettingsRead SettingsFile::parse(const QByteArray& bytes, const QString& version
         {
             const QString line = in.boxLine();
             const double size = numberValue(line);
-            s.listFontSize = size < 10 || size > 200 ? QStringLiteral("20") : line;
+            s.listFontSize = size < 10 || size > 200 ? Settings().listFontSize : line;
         }
         done();
         s.fastDisplay = in.checkValue();

@@ -254,3 +254,76 @@ TEST(SettingsRecord, AWindowAppliesAndCollectsTheSameRecord)
     EXPECT_TRUE(back == s);
     EXPECT_EQ(SettingsFile::write(back, form.AppVersion), fileOf(realFile()));
 }
+
+namespace {
+
+// The file a first start writes, as this version has always written it: the
+// window 10005 × 9000 twips in the middle of the screen.
+QStringList firstStartFile(const QString& folder, const ScreenMetrics& screen)
+{
+    const QString digits = QStringLiteral("1234567890.:,;(\"*!?')");
+    const QString left = QString::number(static_cast<int>(screen.widthTwips / 2) - 5002);
+    const QString top = QString::number(static_cast<int>(screen.heightTwips / 2) - 5002);
+    QStringList l = {SettingsFile::kWarningLine, kVersion, left, top, "10005", "9000", "0", "20", "0", "48",
+                     "12", "point", "1", "5", "30", folder + "html/", "font"};
+    for (int c = 1; c <= 3; ++c) {
+        l << "" << (c == 1 ? "1" : "0") << (c == 1 ? "1" : "0") << "0";
+        if (c == 1)
+            l << QStringLiteral("Aaあぁアァ亜宇") << QStringLiteral("Windowsでコンピュータの世界が広がります。");
+        else
+            l << "AaBbYyZz" << "The quick brown fox jumps over the lazy dog.";
+        l << digits << kEnd;
+        for (int p = 1; p <= 5; ++p)
+            l << "" << kEnd;
+    }
+    l << "0" << "10" << "0" << "20" << "0" << "10" << "0" << "20";
+    return l;
+}
+
+} // namespace
+
+TEST(SettingsRecord, AFirstStartCollectsTheDefaultsAndWritesTheirBytes)
+{
+    FormFixture f;
+    Form1& form = f.start();
+    ASSERT_EQ(f.dialogs.messages().size(), 1u); // the first-start notice
+    ASSERT_GE(form.screen().heightTwips, 10004) << "the window fits on the test screen";
+    const QStringList expected = firstStartFile(f.folder(), form.screen());
+    EXPECT_TRUE(form.collectSettings() == form.defaultSettings());
+    EXPECT_EQ(SettingsFile::write(form.defaultSettings(), form.AppVersion), fileOf(expected));
+    const QByteArray bytes = SettingsFile::write(form.collectSettings(), form.AppVersion);
+    QStringList lines;
+    for (const QByteArray& l : splitLines(bytes))
+        lines << decodeCp932(l, true);
+    EXPECT_EQ(lines.join("|").toStdString(), expected.join("|").toStdString());
+    EXPECT_EQ(bytes, fileOf(expected));
+}
+
+// The reset sets its settings to the defaults and leaves the others alone.
+TEST(SettingsRecord, TheResetSetsItsSettingsToTheDefaults)
+{
+    const Settings changed = SettingsFile::parse(fileOf(realFile()), kVersion).settings;
+    FormFixture f;
+    Form1& form = f.start();
+    form.applySettings(changed);
+    form.ResetSettings();
+
+    const Settings d = form.defaultSettings();
+    Settings expected = changed;
+    expected.window = d.window;
+    expected.listFontSize = d.listFontSize;
+    expected.previewSize = d.previewSize;
+    expected.printFontSize = d.printFontSize;
+    expected.printUnit = d.printUnit;
+    expected.printColumns = d.printColumns;
+    expected.htmlFontSize = d.htmlFontSize;
+    expected.htmlFontsPerFile = d.htmlFontsPerFile;
+    expected.htmlFolder = d.htmlFolder;
+    for (int c = 1; c <= 3; ++c) {
+        expected.ofClass(c).listSample = d.ofClass(c).listSample;
+        expected.ofClass(c).sampleText = d.ofClass(c).sampleText;
+    }
+    const Settings after = form.collectSettings();
+    EXPECT_TRUE(after == expected);
+    EXPECT_EQ(SettingsFile::write(after, kVersion), SettingsFile::write(expected, kVersion));
+}
