@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QSet>
+#include <QtGui/private/qfontdatabase_p.h>
 #include <QtGui/private/qfreetypefontdatabase_p.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace typoran {
 
@@ -120,6 +123,148 @@ QString fcString(const FcChar8* s)
     return QString::fromUtf8(reinterpret_cast<const char*>(s));
 }
 
+// Qt's font database and every font engine it makes ask fontconfig's
+// current configuration: each lookup of a family name walks every family Qt
+// was given, each new engine is matched against every font. So Qt is given a
+// configuration with only the families the interface draws with and falls
+// back to (the same rules and folders, the other fonts refused), while the
+// catalogue lists and matches from the configuration with every font and
+// hands its faces to Qt by file.
+struct Configurations {
+    FcConfig* all = nullptr;       // every installed font
+    FcConfig* interface = nullptr; // Qt's, current from the first FontSystem on
+};
+
+Configurations& configurations()
+{
+    static Configurations c;
+    return c;
+}
+
+// The configuration with every font, unless another one was made current
+// since Qt was given its own.
+FcConfig* catalogueConfig()
+{
+    const Configurations& c = configurations();
+    FcConfig* current = FcConfigGetCurrent();
+    return c.interface && current == c.interface ? c.all : current;
+}
+
+// The fonts the catalogue knows: those of its configuration, and fonts added
+// to Qt's while the program runs (Qt's application fonts, a test's faces).
+std::vector<FcFontSet*> catalogueSets(FcConfig* config)
+{
+    std::vector<FcFontSet*> sets;
+    for (const FcSetName name : {FcSetSystem, FcSetApplication}) {
+        if (FcFontSet* s = FcConfigGetFonts(config, name))
+            sets.push_back(s);
+    }
+    const Configurations& c = configurations();
+    if (c.interface && config == c.all) {
+        if (FcFontSet* s = FcConfigGetFonts(c.interface, FcSetApplication))
+            sets.push_back(s);
+    }
+    return sets;
+}
+
+FcFontSet* listCatalogueFonts(FcPattern* pattern, FcObjectSet* objects)
+{
+    FcConfig* config = catalogueConfig();
+    std::vector<FcFontSet*> sets = catalogueSets(config);
+    return FcFontSetList(config, sets.data(), static_cast<int>(sets.size()), pattern, objects);
+}
+
+// The families of the fonts fontconfig sorts first for a request, each of
+// them adding characters the ones before lack: the fonts Qt falls back to.
+void addFallbackFamilies(FcConfig* config, const QByteArray& family, const char* lang, QSet<QByteArray>& families)
+{
+    PatternPtr request(FcPatternCreate());
+    if (!family.isEmpty())
+        FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    if (lang)
+        FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(config, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+    FcResult result = FcResultNoMatch;
+    FontSetPtr sorted(FcFontSort(config, request.get(), FcTrue, nullptr, &result));
+    for (int f = 0; sorted && f < sorted->nfont; ++f) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(sorted->fonts[f], FC_FAMILY, 0, &name) == FcResultMatch)
+            families.insert(QByteArray(reinterpret_cast<const char*>(name)));
+    }
+}
+
+// A name fontconfig's XML can carry: no control character but tab, line
+// feed and carriage return, valid UTF-8.
+bool fitsConfigText(const QByteArray& name)
+{
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return QString::fromUtf8(name).toUtf8() == name;
+}
+
+// Once, with the application object in place: Qt's database is filled from
+// the current configuration on first use, so it gets the small one.
+void giveQtTheInterfaceFonts()
+{
+    static bool done = false;
+    if (done || !qGuiApp)
+        return;
+    done = true;
+    FcConfig* all = FcConfigReference(nullptr);
+    if (!all)
+        return;
+    // The same rules and folders as the configuration with every font.
+    FcStrList* files = FcConfigGetConfigFiles(all);
+    const FcChar8* mainFile = files ? FcStrListNext(files) : nullptr;
+    const QByteArray mainFileName = mainFile ? QByteArray(reinterpret_cast<const char*>(mainFile)) : QByteArray();
+    if (files)
+        FcStrListDone(files);
+    if (mainFileName.isEmpty()) {
+        FcConfigDestroy(all);
+        return;
+    }
+
+    QSet<QByteArray> families;
+    QStringList requests = QGuiApplication::font().families();
+    if (requests.isEmpty())
+        requests.append(QGuiApplication::font().family());
+    for (const QString& family : requests) {
+        addFallbackFamilies(all, family.toUtf8(), nullptr, families);
+        addFallbackFamilies(all, family.toUtf8(), "ja", families);
+    }
+    // The caption family, which print names to Qt.
+    addFallbackFamilies(all, QByteArray("ＭＳ Ｐゴシック"), "ja", families);
+
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><acceptfont>";
+    for (const QByteArray& family : std::as_const(families)) {
+        if (!fitsConfigText(family))
+            continue;
+        xml += "<pattern><patelt name=\"family\"><string>" + QString::fromUtf8(family).toHtmlEscaped().toUtf8()
+            + "</string></patelt></pattern>";
+    }
+    xml += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont></fontconfig>\n";
+
+    FcConfig* interface = FcConfigCreate();
+    if (interface && FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse)
+        && FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse)
+        && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
+        configurations().all = all;
+        configurations().interface = interface;
+        // Filled already (fonts were used before the first FontSystem):
+        // Qt reads its families again, from its own configuration.
+        if (QFontDatabasePrivate* qtFonts = QFontDatabasePrivate::instance(); qtFonts && qtFonts->populated)
+            qtFonts->invalidate();
+        return;
+    }
+    // Qt keeps every font: slower with a large collection, nothing else changes.
+    if (interface)
+        FcConfigDestroy(interface);
+    FcConfigDestroy(all);
+}
+
 bool isJapaneseTag(const FcChar8* lang)
 {
     // fontconfig writes "ja"; a territory form ("ja-jp") means the same name.
@@ -136,7 +281,7 @@ QString primaryNameOfFile(const FcChar8* file, int index)
     FcPatternAddString(pattern.get(), FC_FILE, file);
     FcPatternAddInteger(pattern.get(), FC_INDEX, index);
     ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-    FontSetPtr set(FcFontList(nullptr, pattern.get(), objects.get()));
+    FontSetPtr set(listCatalogueFonts(pattern.get(), objects.get()));
     FcChar8* family = nullptr;
     if (set && set->nfont > 0
         && FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
@@ -202,7 +347,11 @@ int charSetFromLanguages(const QStringList& languages)
     return charSetFromMask(mask, !languages.isEmpty());
 }
 
-FontSystem::FontSystem() = default;
+FontSystem::FontSystem()
+{
+    giveQtTheInterfaceFonts();
+}
+
 FontSystem::~FontSystem() = default;
 
 std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
@@ -227,7 +376,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
     ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_SYMBOL,
                                           FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_SCALABLE,
                                           FC_PIXEL_SIZE, nullptr));
-    FontSetPtr set(FcFontList(nullptr, all.get(), objects.get()));
+    FontSetPtr set(listCatalogueFonts(all.get(), objects.get()));
     const LangSetPtr noLanguage(FcLangSetCreate());
     FreeTypeLibrary freeType;
 
@@ -397,10 +546,12 @@ QString FontSystem::resolvedCaptionFamily() const
     FcPatternAddString(request.get(), FC_FAMILY,
                        reinterpret_cast<const FcChar8*>("ＭＳ Ｐゴシック"));
     FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+    FcConfig* config = catalogueConfig();
+    FcConfigSubstitute(config, request.get(), FcMatchPattern);
     FcDefaultSubstitute(request.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
+    std::vector<FcFontSet*> sets = catalogueSets(config);
+    PatternPtr match(FcFontSetMatch(config, sets.data(), static_cast<int>(sets.size()), request.get(), &result));
     if (!match)
         return captionFamily_;
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTemporaryDir>
@@ -160,6 +161,29 @@ TEST_F(FontSystemTest, MadeFontsCarryStylesAndMergingChoice)
     // With merging on, a Western face still shows Japanese through fallback.
     QFont merged = fonts.makeFont("DejaVu Sans", false, false, false, false, false);
     EXPECT_TRUE(QFontMetrics(merged).inFontUcs4(0x3042));
+}
+
+// Qt's own font database holds the families the interface draws with and
+// falls back to, not the collection: the catalogue still lists every family,
+// and a family Qt does not hold is drawn from its own files, styles included.
+TEST_F(FontSystemTest, FamiliesQtDoesNotHoldAreListedAndDrawnFromTheirFiles)
+{
+    const QStringList qtFamilies = QFontDatabase::families();
+    QStringList notInQt;
+    for (const FontFamilyInfo& f : fonts.enumerateFamilies()) {
+        if (!qtFamilies.contains(f.primaryFamily))
+            notInQt.append(f.primaryFamily);
+    }
+    ASSERT_FALSE(notInQt.isEmpty()) << qtFamilies.join(", ").toStdString();
+    for (const QString& family : notInQt) {
+        SCOPED_TRACE(family.toStdString());
+        for (const bool bold : {false, true}) {
+            QFont font = fonts.makeFont(family, bold, false, false, false, true);
+            font.setPixelSize(20);
+            EXPECT_EQ(fonts.drawnFamily(font), family);
+            EXPECT_TRUE(QFontMetrics(font).inFontUcs4(0x3042));
+        }
+    }
 }
 
 // Families enumerated from a font folder of their own, through a fontconfig
