@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include <qpa/qplatformfontdatabase.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -320,8 +321,16 @@ long long fontDatabaseGeneration()
     return generation;
 }
 
-// The prefix makes the name one that no installed family can have.
-const QString kPrivatePrefix = QStringLiteral("\uF8FF typoran face ");
+// The private character makes the name one that no installed family can
+// have. Qt compares a requested name with every family it holds, letter by
+// letter: the number comes first, lowest digit first, so that two private
+// names mostly differ at their first letter.
+QString privateName(long long number)
+{
+    QString digits = QString::number(number);
+    std::reverse(digits.begin(), digits.end());
+    return digits + QStringLiteral(" \uF8FF typoran face");
+}
 
 int intOf(FcPattern* font, const char* object, int fallback)
 {
@@ -504,7 +513,7 @@ QString FontSystem::privateFamily(int family) const
     // Numbered across the process: another FontSystem's family never
     // answers to this name.
     static long long nextName = 0;
-    name = kPrivatePrefix + QString::number(++nextName);
+    name = privateName(++nextName);
     familyByPrivateName_.insert(name, family);
     // Every script is declared, so that Qt never replaces the face for a
     // script it does not claim; the glyphs the face lacks are the callers'
