@@ -19,11 +19,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +65,30 @@ long anonymousKiB()
         if (line.startsWith("RssAnon:"))
             return line.mid(8).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// The mappings that hold the most resident memory, largest first: which font
+// files and libraries the first screen has touched.
+void printLargestMappings(int count)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QHash<QByteArray, long> rss;
+    QByteArray name;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            name = fields.size() >= 6 ? fields[5] : QByteArray("[anonymous]");
+        else if (line.startsWith("Rss:") && fields.size() >= 2)
+            rss[name] += fields[1].toLong();
+    }
+    std::vector<std::pair<long, QByteArray>> sorted;
+    for (auto it = rss.cbegin(); it != rss.cend(); ++it)
+        sorted.emplace_back(it.value(), it.key());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < count && i < static_cast<int>(sorted.size()); ++i)
+        std::printf("  %7ld KiB  %s\n", sorted[static_cast<size_t>(i)].first, sorted[static_cast<size_t>(i)].second.constData());
 }
 
 double median(std::vector<double> v)
@@ -130,8 +156,10 @@ int main(int argc, char** argv)
         lap("show, layout, row fonts");
         const int rc = runUntilIdle();
         lap("first paint, idle");
-        if (phases)
+        if (phases) {
             std::printf("%d fonts\n", form.catalogue().count());
+            printLargestMappings(15);
+        }
         return rc;
     }
     if (args.size() >= 3 && args[1] == "--ini") {
