@@ -367,6 +367,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
 {
     struct Scan {
         QString japaneseName;
+        QString englishName;
         RuleMask rules = 0;
         bool anyLanguage = false;
         QStringList otherNames;
@@ -402,7 +403,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         if (found == byPrimary.constEnd()) {
             at = families.size();
             byPrimary.insert(primary, at);
-            families.push_back(Family{primary, {}});
+            families.push_back(Family{primary, {}, {}});
             scans.emplace_back();
         } else {
             at = *found;
@@ -418,6 +419,8 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
                 family.japaneseName = fcString(name);
             else if (i > 0)
                 family.otherNames.append(fcString(name));
+            if (lang && qstrcmp(reinterpret_cast<const char*>(lang), "en") == 0 && family.englishName.isEmpty())
+                family.englishName = fcString(name);
         }
 
         if (!family.symbol)
@@ -449,6 +452,9 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
             double pixelSize = 0;
             FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixelSize);
             face.pixelSize = static_cast<int>(pixelSize + 0.5);
+            FcChar8* format = nullptr;
+            if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch)
+                face.format = QByteArray(reinterpret_cast<const char*>(format));
             families[at].files.push_back(std::move(face));
         }
     }
@@ -462,6 +468,9 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         info.faceName = scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
         info.primaryFamily = families[i].primary;
         info.charSet = scans[i].symbol ? kSymbolCharSet : charSetFromMask(scans[i].rules, scans[i].anyLanguage);
+        families[i].defaultName = scans[i].englishName.isEmpty() ? families[i].primary : scans[i].englishName;
+        info.defaultName = families[i].defaultName;
+        info.files = fileInfos(families[i].files);
         // Two families with the same Japanese name: the first one keeps it.
         if (!familyByName_.contains(info.faceName))
             familyByName_.insert(info.faceName, static_cast<int>(i));
@@ -481,6 +490,64 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
     privateNames_.assign(families_.size(), QString());
     familyByPrivateName_.clear();
     return result;
+}
+
+namespace {
+
+// The formats by fontconfig's names; a face without outlines is a bitmap
+// whatever its container.
+QString formatName(const QByteArray& fcFormat, bool scalable)
+{
+    if (!scalable || fcFormat == "PCF" || fcFormat == "BDF" || fcFormat == "Windows FNT")
+        return fcFormat.isEmpty() ? QStringLiteral("bitmap") : QStringLiteral("bitmap (%1)").arg(QString::fromLatin1(fcFormat));
+    if (fcFormat == "CFF")
+        return QStringLiteral("OpenType/CFF");
+    if (fcFormat.isEmpty())
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(fcFormat);
+}
+
+} // namespace
+
+std::vector<FontFileInfo> FontSystem::fileInfos(const std::vector<FaceFile>& files)
+{
+    std::vector<FontFileInfo> out;
+    out.reserve(files.size());
+    for (const FaceFile& f : files) {
+        FontFileInfo info;
+        info.path = QFile::decodeName(f.file);
+        info.index = f.index;
+        info.format = formatName(f.format, f.scalable);
+        const QByteArray lower = f.file.toLower();
+        info.collection = (f.index & 0xFFFF) != 0 || lower.endsWith(".ttc") || lower.endsWith(".otc");
+        out.push_back(std::move(info));
+    }
+    // fontconfig's order depends on its caches; a listing is read by people
+    // and compared by scripts.
+    std::sort(out.begin(), out.end(), [](const FontFileInfo& a, const FontFileInfo& b) {
+        return a.path != b.path ? a.path < b.path : a.index < b.index;
+    });
+    return out;
+}
+
+FontFamilyInfo FontSystem::familyInfo(const QString& faceName) const
+{
+    FontFamilyInfo info;
+    const int i = familyIndexOf(faceName);
+    if (i < 0)
+        return info;
+    const Family& family = families_[static_cast<size_t>(i)];
+    info.faceName = faceName;
+    info.primaryFamily = family.primary;
+    info.defaultName = family.defaultName;
+    info.files = fileInfos(family.files);
+    return info;
+}
+
+bool addApplicationFontFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(path.constData())) == FcTrue;
 }
 
 int FontSystem::familyIndexOf(const QString& name) const

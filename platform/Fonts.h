@@ -11,11 +11,27 @@
 
 namespace typoran {
 
+// One face file of a family as fontconfig found it.
+struct FontFileInfo {
+    QString path;
+    int index = 0;      // face within the file (fontconfig's index, named instances above 0xFFFF)
+    QString format;     // "TrueType", "OpenType/CFF", "Type 1", "bitmap (PCF)", ...
+    bool collection = false; // one face of a collection file (.ttc, .otc)
+};
+
 struct FontFamilyInfo {
     QString faceName;      // Japanese name where the family has one, else its first name
     QString primaryFamily; // the name fonts are created by
     int charSet = 0;       // 128 Japanese, 0 Western, 2 symbol, ...
+    QString defaultName;   // the family's English name, else its first name
+    std::vector<FontFileInfo> files; // its styles, one face each
 };
+
+// Adds the fonts of a folder and its subfolders to fontconfig's fonts for
+// this process only (application fonts), so that the next enumeration
+// lists and classifies them like installed ones. False when fontconfig
+// could not read the folder.
+bool addApplicationFontFolder(const QString& folder);
 
 // Reads every family that fontconfig lists (FC_FAMILY, FC_FAMILYLANG,
 // FC_LANG, FC_FILE), one entry per family, unsorted. Faces whose name begins
@@ -28,6 +44,10 @@ public:
     FontSystem& operator=(const FontSystem&) = delete;
 
     std::vector<FontFamilyInfo> enumerateFamilies();
+
+    // What the last enumeration found of the family a face name reaches:
+    // its English name and its files; empty for a name it did not find.
+    FontFamilyInfo familyInfo(const QString& faceName) const;
 
     // The family to create a font of the given face with; the face itself
     // when it is not known. Never asks Qt about an uninstalled name.
@@ -64,11 +84,14 @@ private:
         bool fixedPitch = false;
         bool scalable = true;
         int pixelSize = 0; // of a bitmap face
+        QByteArray format; // fontconfig's FC_FONTFORMAT
     };
     struct Family {
         QString primary;
         std::vector<FaceFile> files;
+        QString defaultName;
     };
+    static std::vector<FontFileInfo> fileInfos(const std::vector<FaceFile>& files);
 
     // Resolved on first use, also from makeFont for an unknown face.
     QString resolvedCaptionFamily() const;
