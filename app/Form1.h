@@ -74,7 +74,9 @@ public:
 
     void Layout();
 
-    const QString AppVersion = QStringLiteral("4.22");
+    // The version the title, "font.ini" and --version name.
+    static QString version() { return QStringLiteral("4.22"); }
+    const QString AppVersion = version();
     QString AppFolder; // where "font.ini" lives
     const AppPlaces& places() const { return places_; }
     QString caption() const { return windowTitle(); }
@@ -104,6 +106,7 @@ public:
     ColourPage& colourPage() { return *colourPage_; }
     OutputSettings& output() { return *output_; }
     SelectionCommands& selection() { return *selection_; }
+    HtmlExport& htmlExport() { return *htmlExport_; }
     const ScreenMetrics& screen() const { return screen_; }
 
     // The window rectangle in twips as the settings file keeps it.

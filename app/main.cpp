@@ -1,14 +1,32 @@
+#include "app/CommandLine.h"
+#include "app/CommandRun.h"
 #include "app/Form1.h"
 #include "platform/Dialogs.h"
 #include "platform/ExitSignals.h"
+#include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Printer.h"
 #include "platform/Translations.h"
 
 #include <QApplication>
 #include <QSessionManager>
+#include <cstdio>
+#include <unistd.h>
 
-int main(int argc, char** argv)
+namespace {
+
+// Without the window, Qt's own notes (a missing runtime folder, a painter
+// that could not start) would only repeat in English what the command's
+// message says; its critical messages still reach standard error.
+QtMessageHandler qtOwnHandler = nullptr;
+
+void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtOwnHandler)
+        qtOwnHandler(type, context, message);
+}
+
+int runWindow(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     // The desktop entry's name: the window manager finds the icon by it.
@@ -35,4 +53,58 @@ int main(int argc, char** argv)
     }
     form.shutDown();
     return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace typoran;
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const ParseResult parsed = parseCommandLine(args);
+    if (!parsed.error.isEmpty()) {
+        tellUser(stderr, parsed.error + QStringLiteral("\n使い方は typoran --help で表示できます。"));
+        return kExitUsage;
+    }
+    const CommandLine& line = parsed.line;
+    if (line.command == Command::Help || line.command == Command::Version) {
+        const QString text = line.command == Command::Help ? helpText() : versionText(Form1::version());
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        return std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
+    }
+
+    // The folders' fonts join fontconfig's before anything enumerates fonts.
+    for (const QString& folder : line.fontFolders) {
+        if (!folderExists(folder)) {
+            tellUser(stderr, QStringLiteral("--fonts のフォルダがありません: ") + folder);
+            return kExitUsage;
+        }
+        if (!addApplicationFontFolder(folder)) {
+            tellUser(stderr, QStringLiteral("--fonts のフォルダを読めません: ") + folder);
+            return kExitUsage;
+        }
+    }
+
+    if (line.command == Command::Window)
+        return runWindow(argc, argv);
+    qtOwnHandler = qInstallMessageHandler(quietQtNotes);
+
+    if (line.command == Command::List) {
+        // The list needs fonts only, no display.
+        QCoreApplication app(argc, argv);
+        FontSystem fonts;
+        return listFaces(line, fonts, stdout);
+    }
+
+    // Without a display the hidden window draws offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FontSystem fonts;
+    QApplication::setFont(interfaceFont(QApplication::font()));
+    return runOutput(line, fonts, stderr, isatty(STDERR_FILENO) != 0);
 }

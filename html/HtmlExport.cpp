@@ -36,9 +36,13 @@ HtmlExport::HtmlExport(const HtmlExportControls& controls, QObject* parent) : QO
 
 void HtmlExport::Command2_Click()
 {
+    outcome_ = Outcome::Stopped;
+    failureCause_.clear();
     try {
         run();
     } catch (const PlatformError& e) {
+        outcome_ = Outcome::Failed;
+        failureCause_ = e.description();
         if (e.kind() == PlatformError::Kind::PathNotFound)
             showFailure(QStringLiteral("フォルダ作成時にエラーが発生しました！") + kCrLf +
                         QStringLiteral("無効なドライブ、無効なファイル名を指定している可能性があります。") + kCrLf +
@@ -46,6 +50,8 @@ void HtmlExport::Command2_Click()
         else
             showFailure(QStringLiteral("HTML出力時にエラーが発生しました！") + kCrLf + e.description());
     } catch (const std::exception& e) {
+        outcome_ = Outcome::Failed;
+        failureCause_ = QString::fromLocal8Bit(e.what());
         showFailure(QStringLiteral("HTML出力時にエラーが発生しました！") + kCrLf + QString::fromLocal8Bit(e.what()));
     }
 }
@@ -104,6 +110,7 @@ void HtmlExport::run()
         BusyState busy(c_.window, c_.Command2, kIdleCaption);
         writePages(folder);
     }
+    outcome_ = Outcome::Done;
 
     if (ask(QStringLiteral("HTMLファイルを作成しました。") + kCrLf + QStringLiteral("作成したHTMLを開きますか？"),
             Icon::Question, Buttons::YesNo) == Answer::Yes)
@@ -154,6 +161,7 @@ void HtmlExport::writePages(const QString& folder)
             const QString progress = QString::number(100.0 / total * scan, 'f', 1) + QChar('%');
             if (progress != button->text()) {
                 button->setText(progress);
+                emit captionShown(progress);
                 // Nothing returns to the event loop until the end, so the
                 // button is drawn here; at most once per frame interval,
                 // since drawing costs more than writing a font's row.

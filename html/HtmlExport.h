@@ -36,10 +36,22 @@ struct HtmlExportControls {
 };
 
 class HtmlExport : public QObject {
+    Q_OBJECT
 public:
     explicit HtmlExport(const HtmlExportControls& controls, QObject* parent = nullptr);
 
     void Command2_Click();
+
+    // How the last press ended: stopped before any page (a refusal, a No),
+    // every page written, or a failure reported in a box.
+    enum class Outcome { Stopped, Done, Failed };
+    Outcome lastOutcome() const { return outcome_; }
+    // The cause of the last failure as the platform described it.
+    const QString& lastFailureCause() const { return failureCause_; }
+
+signals:
+    // Raised after each change of Command2's caption while the pages are written.
+    void captionShown(const QString& caption);
 
 private:
     // The whole run; a stop at a question returns, a failure raises.
@@ -48,6 +60,8 @@ private:
     void showFailure(const QString& text);
 
     HtmlExportControls c_;
+    Outcome outcome_ = Outcome::Stopped;
+    QString failureCause_;
 };
 
 } // namespace typoran

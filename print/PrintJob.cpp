@@ -191,6 +191,7 @@ void PrintJob::Command5_Click()
 {
     if (surface_)
         return;
+    outcome_ = Outcome::Stopped;
     std::optional<BusyState> busy;
     QString failure;
     try {
@@ -231,6 +232,7 @@ void PrintJob::Command5_Click()
             return;
         }
         runJob();
+        outcome_ = Outcome::Done;
         return;
     } catch (const PlatformError& e) {
         failure = e.description();
@@ -247,6 +249,7 @@ void PrintJob::Command5_Click()
         surface_.reset();
     }
     busy.reset();
+    outcome_ = Outcome::Failed;
     warn({QStringLiteral("印刷時にエラーが発生しました！"), QStringLiteral("原因：") + failure});
 }
 

@@ -67,6 +67,11 @@ public:
     // sheets can be laid out.
     QStringList layoutProblem() const;
 
+    // How the last press ended: stopped before any sheet (a refusal, a No,
+    // a cancelled dialog), a whole document, or a failure reported in a box.
+    enum class Outcome { Stopped, Done, Failed };
+    Outcome lastOutcome() const { return outcome_; }
+
 signals:
     // Raised after each change of Command5's caption while the job runs.
     void captionShown(const QString& caption);
@@ -81,6 +86,7 @@ private:
     double limit() const;
 
     PrintJobParts p_;
+    Outcome outcome_ = Outcome::Stopped;
     // The settings taken once after the printer dialog; the document is laid
     // out with these values throughout.
     PrintLayout set_;

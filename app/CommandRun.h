@@ -1,0 +1,26 @@
+#pragma once
+// The commands that run without the window: the list of faces, and the HTML
+// pages and PDF sheets made by a hidden main window with the settings of
+// "font.ini" and the options applied, through the window's own export and
+// print job, with no box ever shown.
+
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+namespace typoran {
+
+class FontSystem;
+
+// The catalogue in its order, as text lines or as a JSON array, to out.
+int listFaces(const CommandLine& line, FontSystem& fonts, FILE* out);
+
+// html or pdf; needs the application object. Messages go to err; a bar of
+// progress too when showProgress.
+int runOutput(const CommandLine& line, FontSystem& fonts, FILE* err, bool showProgress);
+
+// A message of the command line: "typoran: " and the text, each line break
+// of a box as one newline.
+void tellUser(FILE* err, const QString& text);
+
+} // namespace typoran
