@@ -1,6 +1,7 @@
 #include "listview/ListView.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/FaceDetails.h"
 #include "listview/ListPane.h"
 #include "platform/FaceText.h"
 #include "platform/Place.h"
@@ -1041,7 +1042,10 @@ void ListView::Picture1_MouseMove(int, int, double yTwips)
     const int r = hitRow(yTwips);
     if (r >= 0) {
         const FontEntry entry = catalogue_.entry(r);
-        Picture1->setToolTip(plainToolTip(entry.faceName() + QStringLiteral(" - ") + className(entry.classOf())));
+        QString tip = entry.faceName() + QStringLiteral(" - ") + className(entry.classOf());
+        if (const QString details = faceDetails(fonts_, entry.faceName()); !details.isEmpty())
+            tip += QLatin1Char('\n') + details;
+        Picture1->setToolTip(plainToolTip(tip));
     } else {
         Picture1->setToolTip(QString());
     }

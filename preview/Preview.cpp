@@ -1,6 +1,8 @@
 #include "preview/Preview.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/FaceDetails.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FaceText.h"
 #include "platform/Fonts.h"
@@ -132,6 +134,12 @@ void Preview::ShowPreview(int index)
     hasFace_ = true;
 
     Label4->setText(sampleTextInUse_(fontClass));
+
+    // The pane's own tip first; below it what the face is.
+    const QString details = faceDetails(fonts_, face);
+    const QString tip = details.isEmpty() ? kPaneTip : plainToolTip(kPaneTip + QLatin1Char('\n') + details);
+    Picture2->setToolTip(tip);
+    Label4->setToolTip(tip);
 }
 
 void Preview::refreshText(int fontClass)
@@ -152,6 +160,8 @@ void Preview::clear()
     previewedFace_.clear();
     hasFace_ = false;
     previewedEntry_ = -1;
+    Picture2->setToolTip(kPaneTip);
+    Label4->setToolTip(kPaneTip);
 }
 
 void Preview::setStyles(const SampleStyles& styles)

@@ -124,7 +124,10 @@ TEST(HostileNames, ShownAsPlainTextWithoutReadingAFileOrHanging)
         list.Picture1_MouseMove(0, 0, row * list.rowHeightTwips() + list.rowHeightTwips() / 2.0);
 
         const QString classed = c.name + QStringLiteral(" - ") + className(cat.entry(index).classOf());
-        EXPECT_EQ(seenText(list.Picture1->toolTip()), classed);
+        // The name and class first; below them the face's own file.
+        const QString tip = seenText(list.Picture1->toolTip());
+        EXPECT_TRUE(tip.startsWith(classed + QLatin1Char('\n'))) << tip.toStdString();
+        EXPECT_TRUE(tip.endsWith(QStringLiteral(".ttf（TrueType）"))) << tip.toStdString();
         EXPECT_EQ(form.preview().Label3->text(),
                   c.name + QStringLiteral(" ( ") + className(cat.entry(index).classOf()) + QStringLiteral(" )"));
         // Its own face: not the one an unknown name falls back to, and

@@ -164,11 +164,39 @@ TEST_F(ListMouse, ShiftClickWithoutACursorStartsAtTheClickedRow)
 TEST_F(ListMouse, ToolTipNamesFaceAndClass)
 {
     m.move(0);
-    EXPECT_EQ(h.v().Picture1->toolTip(), h.catalogue.entry(0).faceName() + " - 日本語");
+    EXPECT_EQ(h.v().Picture1->toolTip().section('\n', 0, 0), h.catalogue.entry(0).faceName() + " - 日本語");
     h.v().Sc1->setValue(12);
     m.move(5);
-    EXPECT_EQ(h.v().Picture1->toolTip(), h.catalogue.entry(17).faceName() + " - その他");
+    EXPECT_EQ(h.v().Picture1->toolTip().section('\n', 0, 0), h.catalogue.entry(17).faceName() + " - その他");
     EXPECT_EQ(h.selected(), std::set<int>{}) << "moving without a button selects nothing";
+}
+
+// Below the name and class: the English name where the listed one is
+// another, and the files with their formats.
+TEST(ListMouseTip, ToolTipTellsEnglishNameFilesAndFormats)
+{
+    Harness h(installedFaces(), Harness::heightForRows(12));
+    Mouse m(h);
+    struct Case {
+        const char* face;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"IPAゴシック", "IPAゴシック - 日本語\n英語名 : IPAGothic\nファイル : ipag.ttf（TrueType）"},
+        {"DejaVu Sans", "DejaVu Sans - 欧文\nファイル : DejaVuSans-Bold.ttf（TrueType）\n"
+                        "ファイル : DejaVuSans.ttf（TrueType）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        int row = -1;
+        for (int i = 0; i < h.catalogue.count(); ++i)
+            if (h.catalogue.entry(i).faceName() == QString::fromUtf8(c.face))
+                row = i;
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, 12);
+        m.move(row);
+        EXPECT_EQ(h.v().Picture1->toolTip(), QString::fromUtf8(c.tip));
+    }
 }
 
 TEST(ListMouseShort, PressBelowTheLastEntryDoesNothing)
@@ -180,8 +208,8 @@ TEST(ListMouseShort, PressBelowTheLastEntryDoesNothing)
     EXPECT_EQ(h.cursor(), -1);
     m.move(3);
     EXPECT_TRUE(h.selected().empty());
-    EXPECT_EQ(h.v().Picture1->toolTip(), h.catalogue.entry(3).faceName() + " - " +
-                                             className(h.catalogue.classOf(3)));
+    EXPECT_EQ(h.v().Picture1->toolTip().section('\n', 0, 0),
+              h.catalogue.entry(3).faceName() + " - " + className(h.catalogue.classOf(3)));
     m.move(10);
     EXPECT_EQ(h.v().Picture1->toolTip(), QString());
 }

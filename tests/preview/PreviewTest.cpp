@@ -112,6 +112,31 @@ bool rowHasInk(const QImage& image, int y0, int y1)
     return false;
 }
 
+// The pane's tip keeps its own text first and tells below it what the
+// previewed face is; clearing the pane takes that away again.
+TEST_F(PreviewTest, ToolTipTellsWhatTheFaceIs)
+{
+    const QString paneTip = QStringLiteral("クリックすると全画面で表示できます。");
+    struct Case {
+        const char* face;
+        const char* details;
+    };
+    const Case cases[] = {
+        {"IPA明朝", "英語名 : IPAMincho\nファイル : ipam.ttf（TrueType）"},
+        {"UnDotum", "ファイル : UnDotum.ttf（TrueType）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        preview->ShowPreview(indexOf(QString::fromUtf8(c.face)));
+        EXPECT_EQ(preview->Picture2->toolTip(), paneTip + "\n" + QString::fromUtf8(c.details));
+        EXPECT_EQ(preview->Label4->toolTip(), preview->Picture2->toolTip());
+        EXPECT_EQ(preview->Label13->toolTip(), "クリックするとフォントサイズを変更できます。");
+    }
+    preview->clear();
+    EXPECT_EQ(preview->Picture2->toolTip(), paneTip);
+    EXPECT_EQ(preview->Label4->toolTip(), paneTip);
+}
+
 TEST_F(PreviewTest, StartsEmptyAndTheFirstPreviewFillsNameAndText)
 {
     EXPECT_EQ(preview->Label3->text(), "...");
