@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/Settings.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -460,6 +462,40 @@ ParseResult parseCommandLine(const QStringList& args)
     return result;
 }
 
+void applyOverrides(Settings& s, const SettingOverrides& o)
+{
+    if (o.printSize)
+        s.printFontSize = *o.printSize;
+    if (o.unit)
+        s.printUnit = *o.unit;
+    if (o.columns)
+        s.printColumns = *o.columns;
+    for (size_t i = 0; i < 4; ++i) {
+        if (o.margins[i])
+            s.margins[i] = *o.margins[i];
+    }
+    if (o.styles) {
+        for (size_t i = 0; i < 4; ++i)
+            s.styles[i] = (*o.styles)[i] ? 1 : 0;
+    }
+    if (o.htmlSize)
+        s.htmlFontSize = *o.htmlSize;
+    if (o.perFile)
+        s.htmlFontsPerFile = *o.perFile;
+    if (o.baseName)
+        s.htmlFileName = *o.baseName;
+    if (o.colourBars)
+        s.htmlColour = *o.colourBars;
+    for (int c = 1; c <= 3; ++c) {
+        const auto& text = o.texts[static_cast<size_t>(c)];
+        if (!text)
+            continue;
+        s.ofClass(c).sampleText = *text;
+        if (c > 1)
+            s.ofClass(c).sampleSameAsJapanese = 0;
+    }
+}
+
 QString versionText(const QString& version)
 {
     return QStringLiteral("タイポラン（typoran） Version ") + version + QLatin1Char('\n');
@@ -469,11 +505,14 @@ QString helpText()
 {
     return QStringLiteral(
         "使い方:\n"
-        "  typoran [--fonts FOLDER]...              ウィンドウを開きます\n"
+        "  typoran [--fonts FOLDER]...\n"
+        "      ウィンドウを開きます\n"
         "  typoran list [--json] [--fonts FOLDER]...\n"
-        "                                           フォントの一覧を表示します\n"
-        "  typoran html FOLDER [オプション]...        選択したフォントの HTML を FOLDER に出力します\n"
-        "  typoran pdf FILE [オプション]...           選択したフォントの見本を PDF ファイルに印刷します\n"
+        "      フォントの一覧を表示します\n"
+        "  typoran html FOLDER [オプション]...\n"
+        "      選択したフォントの HTML を FOLDER に出力します\n"
+        "  typoran pdf FILE [オプション]...\n"
+        "      選択したフォントの見本を PDF ファイルに印刷します\n"
         "  typoran --help | --version\n"
         "\n"
         "共通のオプション:\n"

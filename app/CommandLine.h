@@ -13,6 +13,8 @@
 
 namespace typoran {
 
+struct Settings;
+
 enum class Command { Window, Help, Version, List, Html, Pdf };
 
 // Settings given on the command line, as the window's boxes would hold them.
@@ -56,6 +58,12 @@ struct ParseResult {
 
 // args without the program name.
 ParseResult parseCommandLine(const QStringList& args);
+
+// The options over the settings of "font.ini": each given one replaces its
+// field, a class given its own sample text no longer follows Japanese, and
+// every other field stays. The paper and its orientation belong to the
+// printer, not to the record; the sample-text files are read before.
+void applyOverrides(Settings& settings, const SettingOverrides& overrides);
 
 // The paper names --paper takes, as typed (matched without letter case).
 extern const QStringList kPaperNames;

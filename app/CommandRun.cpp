@@ -1,14 +1,11 @@
 #include "app/CommandRun.h"
 
 #include "app/Form1.h"
+#include "app/Settings.h"
 #include "catalogue/Catalogue.h"
-#include "html/ColourPage.h"
 #include "html/HtmlExport.h"
 #include "html/HtmlSettingsPage.h"
-#include "listview/ListView.h"
 #include "output/OutputSettings.h"
-#include "output/PrintPage.h"
-#include "phrases/SampleTextsPage.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -140,48 +137,6 @@ QPageSize::PageSizeId paperId(const QString& name)
     return QPageSize::A4;
 }
 
-// The options over the settings "font.ini" gave, each in the box the
-// window keeps it in.
-void applyOverrides(Form1& form, const SettingOverrides& s)
-{
-    PrintPage& print = form.printPage();
-    if (s.printSize)
-        print.Combo1->setText(*s.printSize);
-    if (s.unit)
-        print.Combo7->setText(*s.unit);
-    if (s.columns)
-        print.Combo6->setText(*s.columns);
-    for (size_t i = 0; i < 4; ++i) {
-        if (s.margins[i])
-            print.Text2[i]->setText(*s.margins[i]);
-    }
-    if (s.styles) {
-        for (size_t i = 0; i < 4; ++i)
-            form.listView().Check1[i]->setValue((*s.styles)[i] ? 1 : 0);
-    }
-    HtmlSettingsPage& html = form.htmlPage();
-    if (s.htmlSize)
-        html.Combo4->setText(*s.htmlSize);
-    if (s.perFile)
-        html.Combo5->setText(*s.perFile);
-    if (s.baseName)
-        html.Text5->setText(*s.baseName);
-    if (s.colourBars) {
-        for (size_t i = 0; i < 3; ++i)
-            form.colourPage().Sc2[i + 1]->setValue((*s.colourBars)[i]);
-    }
-    SampleTextsPage& texts = form.textsPage();
-    for (int c = 1; c <= 3; ++c) {
-        const auto& text = s.texts[static_cast<size_t>(c)];
-        if (!text)
-            continue;
-        texts.Text1[c]->setTextValue(*text);
-        // A class given its own text prints it, not the Japanese one.
-        if (c > 1)
-            texts.Check3[c]->setValue(0);
-    }
-}
-
 } // namespace
 
 void tellUser(FILE* err, const QString& text)
@@ -304,7 +259,11 @@ int runOutput(const CommandLine& line, FontSystem& fonts, FILE* err, bool showPr
     }
     said.clear();
 
-    applyOverrides(form, settings);
+    // The options change the record of the settings the window now holds,
+    // and the window takes the changed record as it takes "font.ini".
+    Settings record = form.collectSettings();
+    applyOverrides(record, settings);
+    form.applySettings(record);
 
     if (line.select) {
         dialogs.setInputText(*line.select);

@@ -3,6 +3,7 @@
 // output for the same settings (HTML bytes, PDF text, fonts and pages).
 
 #include "app/CommandLine.h"
+#include "app/Settings.h"
 #include "catalogue/Catalogue.h"
 #include "html/ColourPage.h"
 #include "html/ExportRun.h"
@@ -115,6 +116,38 @@ TEST(CommandLineParse, SettingsKeepTheBoxesFormAndColoursTakeTheBarSteps)
     EXPECT_EQ(*l.settings.unit, "mm");
     EXPECT_EQ(*parseCommandLine({"pdf", "a", "--colour", "#FF8800"}).line.settings.colourBars,
               (std::array<int, 3>{15, 8, 0}));
+}
+
+// The options change only their own fields of the record "font.ini" gave.
+TEST(CommandLineParse, OverridesReplaceTheirFieldsOnly)
+{
+    Settings stored;
+    stored.printFontSize = "9";
+    stored.htmlFolder = "/somewhere/";
+    stored.ofClass(2).sampleSameAsJapanese = 1;
+    stored.ofClass(3).sampleSameAsJapanese = 1;
+    stored.ofClass(1).phrases[0] = "kept";
+    stored.styles = {2, 0, 0, 0};
+
+    Settings expected = stored;
+    expected.printUnit = "mm";
+    expected.margins = {"1", "2", "3", "4"};
+    expected.htmlFontsPerFile = "7";
+    expected.htmlColour = {15, 0, 10};
+    expected.styles = {0, 1, 0, 0};
+    expected.ofClass(2).sampleText = "West\r\nLine";
+    expected.ofClass(2).sampleSameAsJapanese = 0;
+
+    const ParseResult r = parseCommandLine({"html", "out", "--per-file", "7", "--colour", "#f0a", "--style",
+                                            "italic", "--text-west", "West\nLine"});
+    ASSERT_TRUE(r.error.isEmpty());
+    const ParseResult p = parseCommandLine({"pdf", "a.pdf", "--unit", "mm", "--margins", "1,2,3,4"});
+    ASSERT_TRUE(p.error.isEmpty());
+    Settings changed = stored;
+    applyOverrides(changed, r.line.settings);
+    applyOverrides(changed, p.line.settings);
+    EXPECT_TRUE(changed == expected);
+    EXPECT_EQ(changed.ofClass(3).sampleSameAsJapanese, 1);
 }
 
 // ---------------------------------------------------------- the program
