@@ -173,7 +173,9 @@ public:
     QString work() const { return work_; }
     QString folder() const { return dir_.path(); }
 
-    Result run(const QStringList& args) const
+    Result run(const QStringList& args) const { return runWith(program_, args); }
+
+    Result runWith(const QString& program, const QStringList& args) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -182,7 +184,7 @@ public:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(work_);
-        p.start(program_, args);
+        p.start(program, args);
         Result r;
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
             return r;
@@ -190,6 +192,12 @@ public:
         r.out = p.readAllStandardOutput();
         r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
+    }
+
+    // A shell command line in the work folder, with the same environment.
+    Result runShell(const QString& command) const
+    {
+        return runWith(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
     }
 
     // Every file under the work folder, relative.
@@ -291,6 +299,23 @@ TEST(CommandLineProgram, RefusalsNameTheirCauseAndWriteNothing)
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(p.filesInWork(), QStringList());
         EXPECT_FALSE(QFile::exists(p.folder() + QStringLiteral("/font.ini")));
+    }
+}
+
+// On a terminal the progress is a bar on standard error, drawn over itself
+// and ended by a line break; elsewhere (the other tests) there is none.
+TEST(CommandLineProgram, ProgressIsABarOnATerminalOnly)
+{
+    Program p;
+    for (const char* command : {"html out", "pdf sheets.pdf"}) {
+        SCOPED_TRACE(command);
+        // script(1) gives the program a terminal and passes on its exit code.
+        const Result r = p.runShell(QStringLiteral("script -qec '%1/typoran %2' /dev/null")
+                                        .arg(p.folder(), QString::fromLatin1(command)));
+        EXPECT_EQ(r.code, 0);
+        const QString bar = QStringLiteral("\r[") + QString(40, QLatin1Char('#')) + QStringLiteral("] 100.0%");
+        EXPECT_TRUE(QString::fromUtf8(r.out).contains(bar)) << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith("\n")) << r.out.toStdString();
     }
 }
 
