@@ -319,6 +319,51 @@ TEST(CommandLineProgram, ProgressIsABarOnATerminalOnly)
     }
 }
 
+// The settings are the ones the window left in "font.ini" beside the
+// program, the options on top; the file itself is never written.
+TEST(CommandLineProgram, SettingsComeFromFontIniAndStayThere)
+{
+    QByteArray stored;
+    {
+        test::FormFixture fx;
+        Form1& form = fx.start();
+        form.htmlPage().Text5->setText(QStringLiteral("stored"));
+        form.htmlPage().Combo5->setText(QStringLiteral("3"));
+        fx.stop();
+        stored = fx.readIni();
+    }
+    ASSERT_FALSE(stored.isEmpty());
+    Program p;
+    const QString ini = p.folder() + QStringLiteral("/font.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stored);
+    }
+    const auto pageFiles = [&p](const QString& folder) {
+        return QDir(p.work() + QLatin1Char('/') + folder).entryList(QDir::Files, QDir::Name);
+    };
+    ASSERT_EQ(p.run({"html", "a"}).code, 0);
+    EXPECT_EQ(pageFiles("a"), QStringList({"stored01.html", "stored02.html", "stored03.html"})); // 8 faces, 3 a page
+    ASSERT_EQ(p.run({"html", "b", "--per-file", "4"}).code, 0);
+    EXPECT_EQ(pageFiles("b"), QStringList({"stored01.html", "stored02.html"}));
+    EXPECT_EQ(readAll(ini), stored);
+    EXPECT_FALSE(QFile::exists(ini + QStringLiteral(".bak")));
+
+    // A file the window would reset is reported, and the run goes on with the defaults.
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(stored.left(stored.indexOf("\r\n") + 2) + "4.22\r\nnot a number\r\n");
+    }
+    const QByteArray broken = readAll(ini);
+    const Result r = p.run({"html", "c"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("font.ini: データの読み込み中にエラーが発生しました！"))) << r.err.toStdString();
+    EXPECT_EQ(pageFiles("c"), QStringList({"font01.html"}));
+    EXPECT_EQ(readAll(ini), broken);
+}
+
 TEST(CommandLineProgram, ExistingOutputNeedsForce)
 {
     Program p;
