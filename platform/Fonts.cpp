@@ -329,7 +329,10 @@ QString privateName(long long number)
 {
     QString digits = QString::number(number);
     std::reverse(digits.begin(), digits.end());
-    return digits + QStringLiteral(" \uF8FF typoran face");
+    // Qt compares the letters of names of the same length only: lengths
+    // spread over sixteen values spare most comparisons.
+    return digits + QStringLiteral(" \uF8FF typoran face")
+        + QString(static_cast<qsizetype>(number % 16), QChar(0xF8FF));
 }
 
 int intOf(FcPattern* font, const char* object, int fallback)
