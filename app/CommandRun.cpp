@@ -147,7 +147,7 @@ void tellUser(FILE* err, const QString& text)
     std::fflush(err);
 }
 
-int listFaces(const CommandLine& line, FontSystem& fonts, FILE* out)
+int listFaces(const CommandLine& line, FontSystem& fonts, int out)
 {
     Catalogue catalogue;
     catalogue.fill(fonts);
@@ -183,12 +183,10 @@ int listFaces(const CommandLine& line, FontSystem& fonts, FILE* out)
         text += fields.join(QLatin1Char('\t'));
         text += QLatin1Char('\n');
     }
-    if (line.json)
-        writeText(out, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
-    else
-        writeText(out, text);
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        tellUser(stderr, QStringLiteral("一覧を書き出せませんでした。"));
+    try {
+        writeAllTo(out, line.json ? QJsonDocument(array).toJson(QJsonDocument::Indented) : text.toUtf8());
+    } catch (const PlatformError& e) {
+        tellUser(stderr, QStringLiteral("標準出力に書き出せませんでした: ") + e.description());
         return kExitFailure;
     }
     return kExitDone;

@@ -12,8 +12,9 @@ namespace typoran {
 
 class FontSystem;
 
-// The catalogue in its order, as text lines or as a JSON array, to out.
-int listFaces(const CommandLine& line, FontSystem& fonts, FILE* out);
+// The catalogue in its order, as text lines or as a JSON array, to the
+// descriptor out.
+int listFaces(const CommandLine& line, FontSystem& fonts, int out);
 
 // html or pdf; needs the application object. Messages go to err; a bar of
 // progress too when showProgress.

@@ -2,6 +2,7 @@
 #include "app/CommandRun.h"
 #include "app/Form1.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/ExitSignals.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -71,9 +72,13 @@ int main(int argc, char** argv)
     const CommandLine& line = parsed.line;
     if (line.command == Command::Help || line.command == Command::Version) {
         const QString text = line.command == Command::Help ? helpText() : versionText(Form1::version());
-        const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        return std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
+        try {
+            writeAllTo(STDOUT_FILENO, text.toUtf8());
+        } catch (const PlatformError& e) {
+            tellUser(stderr, QStringLiteral("標準出力に書き出せませんでした: ") + e.description());
+            return kExitFailure;
+        }
+        return kExitDone;
     }
 
     // The folders' fonts join fontconfig's before anything enumerates fonts.
@@ -96,7 +101,7 @@ int main(int argc, char** argv)
         // The list needs fonts only, no display.
         QCoreApplication app(argc, argv);
         FontSystem fonts;
-        return listFaces(line, fonts, stdout);
+        return listFaces(line, fonts, STDOUT_FILENO);
     }
 
     // Without a display the hidden window draws offscreen.

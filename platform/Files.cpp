@@ -186,6 +186,19 @@ void writeFileReplacing(const QString& path, const QByteArray& bytes)
     }
 }
 
+void writeAllTo(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            raise(n < 0 ? errno : EIO);
+        done += n;
+    }
+}
+
 bool folderExists(const QString& path)
 {
     if (path.contains(QChar(0)))

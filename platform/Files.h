@@ -40,6 +40,11 @@ void createFolder(const QString& path);
 // folder has no files; a folder that cannot be read raises.
 bool anyFileMatches(const QString& folder, const QString& pattern);
 
+// Writes every byte to an open descriptor (standard output); raises with
+// the cause when the descriptor takes them not all, as a full disk or a
+// closed output.
+void writeAllTo(int fd, const QByteArray& bytes);
+
 // A text file written line by line: each line in CP932 (see encodeCp932)
 // followed by CR LF. Writes are buffered; a failure such as a full disk is
 // raised by the writeLine that hits it or at the latest by close().

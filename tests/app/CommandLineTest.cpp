@@ -300,6 +300,13 @@ TEST(CommandLineProgram, RefusalsNameTheirCauseAndWriteNothing)
         EXPECT_EQ(p.filesInWork(), QStringList());
         EXPECT_FALSE(QFile::exists(p.folder() + QStringLiteral("/font.ini")));
     }
+    // Standard output that takes nothing: the cause, not silence.
+    for (const char* command : {"list", "list --json", "--help"}) {
+        SCOPED_TRACE(command);
+        const Result r = p.runShell(QStringLiteral("'%1/typoran' %2 > /dev/full").arg(p.folder(), QString::fromLatin1(command)));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, QStringLiteral("typoran: 標準出力に書き出せませんでした: ディスクの空き容量が不足しています。\n"));
+    }
 }
 
 // On a terminal the progress is a bar on standard error, drawn over itself
