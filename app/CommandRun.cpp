@@ -7,6 +7,7 @@
 #include "html/HtmlSettingsPage.h"
 #include "output/OutputSettings.h"
 #include "platform/Errors.h"
+#include "platform/ExitSignals.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Printer.h"
@@ -278,6 +279,11 @@ int runOutput(const CommandLine& line, FontSystem& fonts, FILE* err, bool showPr
     }
     form.output().UpdateSummary(false);
 
+    // Ctrl+C, SIGTERM and SIGHUP end the output as a failure at its next
+    // font: a PDF is removed, no page is left looking whole.
+    ExitSignals interrupt(nullptr);
+    form.printJob->setStopRequest([&interrupt] { return interrupt.poll(); });
+    form.htmlExport().setStopRequest([&interrupt] { return interrupt.poll(); });
     ProgressBar bar(err, showProgress);
     bool done = false;
     bool failed = false;

@@ -153,6 +153,8 @@ void HtmlExport::writePages(const QString& folder)
         double rows = 0;
         while (rows < perFile && scan < total) {
             if (list.isSelected(scan)) {
+                if (c_.stopRequested && c_.stopRequested())
+                    throw PlatformError(QStringLiteral("中断しました。"));
                 const FontEntry entry = c_.catalogue->entry(scan);
                 out.writeLine(htmlFontRow(set, entry.faceName(), cells[entry.classOf()]) % kCrLf % separator);
                 ++rows;

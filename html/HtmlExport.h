@@ -32,6 +32,9 @@ struct HtmlExportControls {
     OutputSettings* output = nullptr;
     std::function<SampleStyles()> styles; // the list's style boxes
     Dialogs* dialogs = nullptr;
+    // Asked before each font's row; true ends the export as a failure
+    // ("中断しました。"): the page being written is left cut short.
+    std::function<bool()> stopRequested;
     QString caption;                // the window title, for every box and page
 };
 
@@ -48,6 +51,7 @@ public:
     Outcome lastOutcome() const { return outcome_; }
     // The cause of the last failure as the platform described it.
     const QString& lastFailureCause() const { return failureCause_; }
+    void setStopRequest(std::function<bool()> stopRequested) { c_.stopRequested = std::move(stopRequested); }
 
 signals:
     // Raised after each change of Command2's caption while the pages are written.

@@ -87,4 +87,11 @@ bool ExitSignals::received() const
     return received_;
 }
 
+bool ExitSignals::poll()
+{
+    if (pipeFds[0] >= 0)
+        readPipe();
+    return received_;
+}
+
 } // namespace typoran

@@ -22,6 +22,9 @@ public:
 
     // True once an event loop, the main one or a box's, has taken a signal.
     bool received() const;
+    // Takes a signal that arrived meanwhile without an event loop, for work
+    // that runs to its end without returning to one; then as received().
+    bool poll();
 
 private:
     void readPipe();

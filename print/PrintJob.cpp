@@ -62,6 +62,7 @@ Cut cutToWidth(QString& text, double room, const std::function<double(const QStr
     return Cut::Shortened;
 }
 
+const QString kInterrupted = QStringLiteral("中断しました。");
 const QString kNarrowColumn = QStringLiteral("段の幅が狭すぎて、文字を印刷できません。");
 const QString kDots = QStringLiteral("...");
 
@@ -277,6 +278,8 @@ void PrintJob::runJob()
     size_t next = 0; // position in selected of the next block
     for (int i = 0; i < count; ++i) {
         if (cat.list().isSelected(i)) {
+            if (p_.stopRequested && p_.stopRequested())
+                throw PlatformError(kInterrupted);
             PrintFontBlock(i, n);
             ++n;
             ++next;

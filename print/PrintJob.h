@@ -40,6 +40,9 @@ struct PrintJobParts {
     Dialogs* dialogs = nullptr;
     std::function<SampleStyles()> styles;
     std::function<QColor()> textColor;
+    // Asked before each font's block; true ends the job as a failure
+    // ("中断しました。"), so the document is abandoned, not ended.
+    std::function<bool()> stopRequested;
 };
 
 class PrintJob : public QObject {
@@ -71,6 +74,7 @@ public:
     // a cancelled dialog), a whole document, or a failure reported in a box.
     enum class Outcome { Stopped, Done, Failed };
     Outcome lastOutcome() const { return outcome_; }
+    void setStopRequest(std::function<bool()> stopRequested) { p_.stopRequested = std::move(stopRequested); }
 
 signals:
     // Raised after each change of Command5's caption while the job runs.

@@ -326,6 +326,35 @@ TEST(CommandLineProgram, ProgressIsABarOnATerminalOnly)
     }
 }
 
+// Ctrl+C during the output: the run ends as a failure at its next font; a
+// PDF is removed and no page is left ending as a whole page does. The
+// signal is made to wait, blocked, from before the program starts, so it
+// arrives the moment the program takes it.
+TEST(CommandLineProgram, InterruptedOutputLeavesNothingLookingWhole)
+{
+    const QString interruptedStart = QStringLiteral(
+        "import os, signal, sys\n"
+        "signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGINT])\n"
+        "os.kill(os.getpid(), signal.SIGINT)\n"
+        "os.execv(sys.argv[1], sys.argv[1:])\n");
+    Program p;
+    const QString program = p.folder() + QStringLiteral("/typoran");
+    const Result pdf = p.runWith(QStringLiteral("/usr/bin/python3"),
+                                 {"-c", interruptedStart, program, "pdf", "a.pdf"});
+    EXPECT_EQ(pdf.code, 2);
+    EXPECT_TRUE(pdf.err.contains(QStringLiteral("a.pdf: 印刷時にエラーが発生しました！\n原因：中断しました。")))
+        << pdf.err.toStdString();
+    EXPECT_FALSE(QFile::exists(p.work() + QStringLiteral("/a.pdf")));
+
+    const Result html = p.runWith(QStringLiteral("/usr/bin/python3"),
+                                  {"-c", interruptedStart, program, "html", "out", "--per-file", "2"});
+    EXPECT_EQ(html.code, 2);
+    EXPECT_TRUE(html.err.contains(QStringLiteral("out: HTML出力時にエラーが発生しました！\n中断しました。")))
+        << html.err.toStdString();
+    for (const QString& page : p.filesInWork())
+        EXPECT_FALSE(readAll(p.work() + QLatin1Char('/') + page).endsWith("</html>\r\n")) << page.toStdString();
+}
+
 // The settings are the ones the window left in "font.ini" beside the
 // program, the options on top; the file itself is never written.
 TEST(CommandLineProgram, SettingsComeFromFontIniAndStayThere)
