@@ -206,12 +206,20 @@ bool fitsConfigText(const QByteArray& name)
     return QString::fromUtf8(name).toUtf8() == name;
 }
 
+// The GUI application object, or null: a program without a GUI (the
+// command line's list) has a plain core application, which qGuiApp would
+// cast to the wrong type.
+QGuiApplication* guiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+}
+
 // Once, with the application object in place: Qt's database is filled from
 // the current configuration on first use, so it gets the small one.
 void giveQtTheInterfaceFonts()
 {
     static bool done = false;
-    if (done || !qGuiApp)
+    if (done || !guiApplication())
         return;
     done = true;
     FcConfig* all = FcConfigReference(nullptr);
@@ -314,9 +322,9 @@ long long fontDatabaseGeneration()
 {
     static long long generation = 0;
     static bool watching = false;
-    if (!watching && qGuiApp) {
+    if (QGuiApplication* app = guiApplication(); !watching && app) {
         watching = true;
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++generation; });
+        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { ++generation; });
     }
     return generation;
 }
