@@ -11,6 +11,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <qpa/qplatformfontdatabase.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -257,9 +260,20 @@ void giveQtTheInterfaceFonts()
     xml += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont></fontconfig>\n";
 
     FcConfig* interface = FcConfigCreate();
-    if (interface && FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse)
-        && FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse)
-        && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
+    bool made = interface
+        && FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse);
+    if (made) {
+        // fontconfig 2.14 loses the patterns of a <selectfont> it reads (a
+        // few hundred bytes, once per process): the leak checker looks away.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+        made = FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+    if (made && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
         configurations().all = all;
         configurations().interface = interface;
         // Filled already (fonts were used before the first FontSystem):
