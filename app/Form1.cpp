@@ -77,10 +77,10 @@ void Form1::buildControls()
     printPage_ = new PrintPage(s);
     htmlPage_ = new HtmlSettingsPage(s);
     colourPage_ = new ColourPage(s);
-    SSTab1->addTab(textsPage_, QStringLiteral("文字列設定"));
-    SSTab1->addTab(printPage_, QStringLiteral("印刷設定"));
-    SSTab1->addTab(htmlPage_, QStringLiteral("HTML設定"));
-    SSTab1->addTab(colourPage_, QStringLiteral("文字色設定"));
+    SSTab1->insertTab(kTextsTab, textsPage_, QStringLiteral("文字列設定"));
+    SSTab1->insertTab(kPrintTab, printPage_, QStringLiteral("印刷設定"));
+    SSTab1->insertTab(kHtmlTab, htmlPage_, QStringLiteral("HTML設定"));
+    SSTab1->insertTab(kColourTab, colourPage_, QStringLiteral("文字色設定"));
 
     struct ButtonPlace {
         QPushButton** button;
@@ -218,8 +218,8 @@ void Form1::startUp()
         }
 
         listView_->PrevTopRow = 0;
-        listView_->DragMode = 0;
-        listView_->KeyRangeMode = 0;
+        listView_->DragMode = ListView::Drag::None;
+        listView_->KeyRangeMode = ListView::KeyRange::None;
         LastPattern.clear();
         preview_->clear();
 
@@ -595,7 +595,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::Command9_Click()
 {
-    openHelp(0);
+    openHelp(kHelpStart);
 }
 
 void Form1::openHelp(int topic)

@@ -1,17 +1,19 @@
 #include "app/HelpTopics.h"
 
+#include "platform/Dialogs.h"
+
 namespace typoran {
 
 namespace {
 
 constexpr HelpTopic kTopics[] = {
-    {0, "index.html", ""},
-    {1, "print.html", "nothing-selected"},
-    {2, "html.html", "nothing-selected"},
-    {3, "print.html", "print-settings"},
-    {4, "print.html", "printer"},
-    {5, "html.html", "html-settings"},
-    {6, "selection.html", "pattern"},
+    {kHelpStart, "index.html", ""},
+    {kHelpPrintNothingSelected, "print.html", "nothing-selected"},
+    {kHelpHtmlNothingSelected, "html.html", "nothing-selected"},
+    {kHelpPrintSettings, "print.html", "print-settings"},
+    {kHelpPrinter, "print.html", "printer"},
+    {kHelpHtmlSettings, "html.html", "html-settings"},
+    {kHelpPattern, "selection.html", "pattern"},
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The help topics the program asks for and the help page that answers each:
-// 0 is the start page (the ヘルプ button), 1 to 5 the output checks, 6 the
-// pattern box.
+// The help topics the program asks for (HelpTopicId in platform/Dialogs.h)
+// and the help page that answers each: the start page (the ヘルプ button),
+// the output checks, the pattern box.
 
 #include <QString>
 #include <span>

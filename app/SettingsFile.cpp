@@ -25,14 +25,11 @@ const QChar kZeroWidthSpace(0x200B);
 // setting does not accept, and the file is kept (see Form1::shutDown).
 constexpr qsizetype kBoxTextLimit = 32767;
 
-// Overflow as the original runtime numbered it.
-constexpr int kOverflowCode = 6;
-
 struct DataError {};
 
 SettingsStartupError overflow()
 {
-    return SettingsStartupError{QStringLiteral("オーバーフローしました。"), kOverflowCode};
+    return SettingsStartupError{overflowDescription(), kOverflowCode};
 }
 
 class LineReader {

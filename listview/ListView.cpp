@@ -47,6 +47,7 @@ enum VirtualKey {
     VkMinus = 189,
 };
 constexpr int kNone = 0, kShift = 1, kCtrl = 2;
+constexpr int kLeftButton = 1, kRightButton = 2;
 
 QColor systemColour(QPalette::ColorRole role)
 {
@@ -891,7 +892,7 @@ void ListView::Picture1_KeyDown(int keyCode, int shift)
 void ListView::Picture1_KeyUp(int, int shift)
 {
     if (shift == kNone)
-        KeyRangeMode = 0;
+        KeyRangeMode = KeyRange::None;
 }
 
 // Operations that act on the cursor entry need one; before the first click
@@ -920,11 +921,11 @@ void ListView::toggleCursorEntry()
 void ListView::rangeStep(int d)
 {
     adoptTopRowAsCursor();
-    if (KeyRangeMode == 0)
-        KeyRangeMode = catalogue_.list().isSelected(cursor()) ? 2 : 1;
-    SetRowSelected(cursor(), KeyRangeMode == 1);
+    if (KeyRangeMode == KeyRange::None)
+        KeyRangeMode = catalogue_.list().isSelected(cursor()) ? KeyRange::Deselects : KeyRange::Selects;
+    SetRowSelected(cursor(), KeyRangeMode == KeyRange::Selects);
     MoveCursorTo(cursor(), cursor() + d);
-    SetRowSelected(cursor(), KeyRangeMode == 1);
+    SetRowSelected(cursor(), KeyRangeMode == KeyRange::Selects);
 }
 
 void ListView::SetRowSelected(int e, bool state)
@@ -1010,8 +1011,10 @@ void ListView::Picture1_MouseDown(int button, int shift, double yTwips)
     // The partly shown row scrolls into view as the last whole row.
     if (r == topRow() + VisibleRows)
         Sc1->setValueChecked(topRow() + 1);
-    if (DragMode == 0)
-        DragMode = button == 2 ? 3 : (catalogue_.list().isSelected(r) ? 2 : 1);
+    if (DragMode == Drag::None)
+        DragMode = button == kRightButton
+                       ? Drag::MovesCursorOnly
+                       : (catalogue_.list().isSelected(r) ? Drag::Deselects : Drag::Selects);
     const int old = cursor();
     EraseCursorFrame(old);
     if (shift == kShift) {
@@ -1021,14 +1024,14 @@ void ListView::Picture1_MouseDown(int button, int shift, double yTwips)
         const int n = std::abs(anchor - r);
         for (int e = a; e <= a + n; ++e) {
             const bool selected = catalogue_.list().isSelected(e);
-            if ((button == 1 && !selected) || (button == 2 && selected)) {
-                catalogue_.setSelected(e, button == 1);
+            if ((button == kLeftButton && !selected) || (button == kRightButton && selected)) {
+                catalogue_.setSelected(e, button == kLeftButton);
                 if (onScreen(e))
                     DrawRow(e);
             }
         }
         updateSummary();
-    } else if (button != 2 && yTwips >= 0 && yTwips <= innerHeightTwips()) {
+    } else if (button != kRightButton && yTwips >= 0 && yTwips <= innerHeightTwips()) {
         catalogue_.setSelected(r, !catalogue_.list().isSelected(r));
         DrawRow(r);
         updateSummary();
@@ -1049,19 +1052,22 @@ void ListView::Picture1_MouseMove(int, int, double yTwips)
     } else {
         Picture1->setToolTip(QString());
     }
-    if (DragMode == 0)
+    if (DragMode == Drag::None)
         return;
     if (yTwips < 0 || yTwips > innerHeightTwips())
         return;
-    if (DragMode == 3)
-        Picture1_MouseDown(2, kNone, yTwips);
+    // A drag goes on as the click that began it: the cursor alone follows
+    // the right button; otherwise a Shift+click with the left button
+    // selects up to the row, one with the right button deselects.
+    if (DragMode == Drag::MovesCursorOnly)
+        Picture1_MouseDown(kRightButton, kNone, yTwips);
     else
-        Picture1_MouseDown(DragMode, kShift, yTwips);
+        Picture1_MouseDown(DragMode == Drag::Selects ? kLeftButton : kRightButton, kShift, yTwips);
 }
 
 void ListView::Picture1_MouseUp(int, int, double)
 {
-    DragMode = 0;
+    DragMode = Drag::None;
 }
 
 // ------------------------------------------------------------------- hooks

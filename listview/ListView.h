@@ -56,8 +56,15 @@ public:
     int ListFontSize = 20;
     int VisibleRows = 0;
     int PrevTopRow = 0;
-    int DragMode = 0;     // 0 none, 1 selects, 2 deselects, 3 moves the cursor only
-    int KeyRangeMode = 0; // 0 none, 1 Shift+cursor keys select, 2 deselect
+    // What a drag with a button held does to the rows it passes: set by the
+    // press on the first row (the left button on a clear row selects, on a
+    // selected row deselects; the right button moves the cursor only).
+    enum class Drag { None, Selects, Deselects, MovesCursorOnly };
+    Drag DragMode = Drag::None;
+    // What Shift with the cursor keys does, set by the first step from the
+    // state of the cursor row, until Shift is released.
+    enum class KeyRange { None, Selects, Deselects };
+    KeyRange KeyRangeMode = KeyRange::None;
     // Height of a scroll-bar arrow in twips: Sc1 leaves this much of Sc3
     // showing above and below it. The window may set its own value.
     double ScrollArrowHeight = 0;

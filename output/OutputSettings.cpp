@@ -58,7 +58,7 @@ OutputSettings::OutputSettings(OutputControls controls, const ScreenMetrics& s, 
 
 bool OutputSettings::isPrintTabShown() const
 {
-    return c_.SSTab1 && c_.SSTab1->currentIndex() == 1;
+    return c_.SSTab1 && c_.SSTab1->currentIndex() == kPrintTab;
 }
 
 PrintLayout OutputSettings::printLayout() const
@@ -93,38 +93,45 @@ QStringList OutputSettings::LoadSampleLines(int fontClass) const
     return sampleLines(c_.texts->Text1[fontClass]->textValue());
 }
 
+namespace {
+
+// A problem fixed elsewhere than on a settings tab leaves the tab shown.
+constexpr int kStayOnTab = -1;
+
+} // namespace
+
 bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
 {
     struct Problem {
         QStringList lines;
         int helpTopic;
-        int tab; // -1: stay
+        int tab; // kStayOnTab: the tab shown stays
     };
     std::optional<Problem> problem;
     if (c_.catalogue->list().selectedCount() == 0) {
         problem = Problem{{QStringLiteral("フォントが１つも選択されていません！"),
                            QStringLiteral("１つ以上のフォントを選択しないと、出力処理は行えません。")},
-                          kind == OutputKind::Print ? 1 : 2,
-                          -1};
+                          kind == OutputKind::Print ? kHelpPrintNothingSelected : kHelpHtmlNothingSelected,
+                          kStayOnTab};
     } else if (kind == OutputKind::Print) {
         const PrintLayout layout = printLayout();
         const bool marginZero = layout.left == 0 || layout.top == 0 || layout.right == 0 || layout.bottom == 0;
         if (!(layout.size >= 3 && std::isfinite(layout.size))) {
             problem = Problem{{QStringLiteral("印刷フォントサイズの設定に誤りがあります！"),
                                QStringLiteral("フォントサイズは、半角の数字で、３point(mm)以上なければイケません。")},
-                              3,
-                              1};
+                              kHelpPrintSettings,
+                              kPrintTab};
         } else if (marginZero) {
             problem = Problem{{QStringLiteral("余白の設定に誤りがあります！"),
                                QStringLiteral("もう一度、余白の設定を見直してください。"),
                                QStringLiteral("フォントサイズは、半角の数字でなければイケません。")},
-                              3,
-                              1};
+                              kHelpPrintSettings,
+                              kPrintTab};
         } else if (c_.printers->installed().isEmpty()) {
             problem = Problem{{QStringLiteral("プリンタが接続されていません！"),
                                QStringLiteral("プリンタをインストールして下さい。")},
-                              4,
-                              -1};
+                              kHelpPrinter,
+                              kStayOnTab};
         }
     } else {
         const QString perFile = c_.Combo5->text();
@@ -143,21 +150,21 @@ bool OutputSettings::CheckOutputSettings(OutputKind kind, bool report)
         if (!(fonts > 0 && std::isfinite(fonts)) || perFile.contains(QChar('.')) || fonts != std::trunc(fonts)) {
             problem = Problem{{QStringLiteral("フォント数の設定に誤りがあります！"),
                                QStringLiteral("１つのファイルに書き出すフォント数を、整数で設定して下さい。")},
-                              5,
-                              2};
+                              kHelpHtmlSettings,
+                              kHtmlTab};
         } else if (badName) {
             problem = Problem{{QStringLiteral("ファイル名の設定に誤りがあります！"),
                                QStringLiteral("ファイル名には、\\ / : * ? ") + QChar('"') +
                                    QStringLiteral(" < > | などの文字は使用するコトができません。")},
-                              5,
-                              2};
+                              kHelpHtmlSettings,
+                              kHtmlTab};
         }
     }
     if (!problem)
         return false;
     if (!report)
         return true;
-    if (problem->tab >= 0 && c_.SSTab1)
+    if (problem->tab != kStayOnTab && c_.SSTab1)
         c_.SSTab1->setCurrentIndex(problem->tab);
     MessageRequest box;
     box.text = problem->lines.join(kCrLf);

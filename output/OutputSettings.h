@@ -20,6 +20,9 @@ class SampleTextsPage;
 
 enum class OutputKind { Print = 1, Html = 2 };
 
+// The tabs of the settings tab control `SSTab1`, in their order.
+enum SettingsTab : int { kTextsTab = 0, kPrintTab = 1, kHtmlTab = 2, kColourTab = 3 };
+
 // The controls the summary and the checks read; the HTML ones are plain
 // controls so that this layer needs nothing of the HTML export.
 struct OutputControls {

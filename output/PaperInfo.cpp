@@ -16,7 +16,7 @@ constexpr double kTwipsPerMm = 56.7;
 int fit16(double value)
 {
     if (!std::isfinite(value) || value < -32768 || value > 32767)
-        throw PlatformError(QStringLiteral("オーバーフローしました。"), 6);
+        throw overflowError();
     return static_cast<int>(value);
 }
 

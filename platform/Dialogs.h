@@ -16,11 +16,24 @@ enum class Icon { Information, Question, Warning };
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// The help topics a box or the window asks for; the program maps each to a
+// page of its help (app/HelpTopics).
+enum HelpTopicId : int {
+    kNoHelp = -1, // a box without a Help button
+    kHelpStart = 0,
+    kHelpPrintNothingSelected = 1,
+    kHelpHtmlNothingSelected = 2,
+    kHelpPrintSettings = 3,
+    kHelpPrinter = 4,
+    kHelpHtmlSettings = 5,
+    kHelpPattern = 6,
+};
+
 struct MessageRequest {
     QString text;
     Icon icon = Icon::Information;
     Buttons buttons = Buttons::Ok;
-    int helpTopic = -1; // -1: no Help button; 0: the default topic
+    int helpTopic = kNoHelp;
     QString title;
 };
 
@@ -28,7 +41,7 @@ struct InputRequest {
     QString prompt;
     QString title;
     QString defaultText;
-    int helpTopic = -1;
+    int helpTopic = kNoHelp;
 };
 
 class Dialogs {

@@ -21,4 +21,17 @@ private:
     Kind kind_;
 };
 
+// A value too large for the 16-bit number it must fit, numbered as the
+// original runtime numbered an overflow: the same description and code
+// wherever it arises (the settings file, the sheet, the printer).
+inline constexpr int kOverflowCode = 6;
+inline QString overflowDescription()
+{
+    return QStringLiteral("オーバーフローしました。");
+}
+inline PlatformError overflowError()
+{
+    return PlatformError(overflowDescription(), kOverflowCode);
+}
+
 } // namespace typoran

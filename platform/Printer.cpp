@@ -142,7 +142,7 @@ public:
         requireActive();
         const double width = metrics().horizontalAdvance(text) / pixelsPerMm_;
         if (!std::isfinite(width))
-            throw PlatformError(QStringLiteral("オーバーフローしました。"), 6);
+            throw overflowError();
         return width;
     }
 

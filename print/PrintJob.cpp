@@ -24,8 +24,6 @@ namespace typoran {
 namespace {
 
 const QString kButtonCaption = QStringLiteral("印刷");
-constexpr int kOverflowCode = 6;
-
 
 enum class Cut { Whole, Shortened, Impossible };
 
@@ -168,12 +166,12 @@ void PrintJob::refuse(const QStringList& lines)
 {
     // Shown like the other setting problems: on the tab where they are fixed.
     if (QTabWidget* tabs = p_.output->controls().SSTab1)
-        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(kPrintTab);
     MessageRequest box;
     box.text = lines.join(kCrLf);
     box.icon = Icon::Warning;
     box.buttons = Buttons::Ok;
-    box.helpTopic = 3;
+    box.helpTopic = kHelpPrintSettings;
     box.title = caption();
     p_.dialogs->message(p_.window, box);
 }

@@ -139,7 +139,7 @@ void SelectionCommands::M15_Click()
     request.prompt = kPatternPrompt;
     request.title = kPatternTitle;
     request.defaultText = lastPattern_;
-    request.helpTopic = kPatternHelpTopic;
+    request.helpTopic = kHelpPattern;
     lastPattern_ = dialogs_.input(window_, request);
     if (lastPattern_.isEmpty()) {
         lastPattern_ = kept;

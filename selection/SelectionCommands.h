@@ -60,7 +60,6 @@ public:
 
     static const QString kPatternPrompt;
     static const QString kPatternTitle;
-    static constexpr int kPatternHelpTopic = 6;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

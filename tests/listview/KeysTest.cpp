@@ -170,7 +170,7 @@ TEST(ListKeys, ShiftRangesLastUntilAKeyIsReleasedWithNoModifier)
     }
     EXPECT_EQ(h.selected(), (std::set<int>{1, 2, 3, 4, 5, 6}));
     h.v().Picture1_KeyUp(16, 0);
-    EXPECT_EQ(h.v().KeyRangeMode, 0);
+    EXPECT_EQ(h.v().KeyRangeMode, ListView::KeyRange::None);
     // A new range from a selected entry deselects.
     h.v().Picture1_KeyDown(38, 1);
     h.v().Picture1_KeyDown(38, 1);
@@ -373,7 +373,7 @@ TEST(ListKeys, QtKeysArriveAsVirtualKeys)
     EXPECT_EQ(h.selected(), (std::set<int>{2, 3}));
     QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
     QApplication::sendEvent(h.v().Picture1, &shiftUp);
-    EXPECT_EQ(h.v().KeyRangeMode, 0) << "releasing Shift ends the range";
+    EXPECT_EQ(h.v().KeyRangeMode, ListView::KeyRange::None) << "releasing Shift ends the range";
     QKeyEvent bigger(QEvent::KeyPress, Qt::Key_Semicolon, Qt::ControlModifier);
     QApplication::sendEvent(h.v().Picture1, &bigger);
     EXPECT_EQ(h.v().ListFontSize, 22);

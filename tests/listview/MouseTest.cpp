@@ -69,7 +69,7 @@ TEST_F(ListMouse, DragFromAnUnselectedEntrySelectsWhatItPasses)
     m.release();
     EXPECT_EQ(h.selected(), (std::set<int>{1, 2, 3, 4}));
     EXPECT_EQ(h.cursor(), 2);
-    EXPECT_EQ(h.v().DragMode, 0);
+    EXPECT_EQ(h.v().DragMode, ListView::Drag::None);
     expectFrameOnCursor(h);
     expectCountsMatchFlags(h);
 }
@@ -204,7 +204,7 @@ TEST(ListMouseShort, PressBelowTheLastEntryDoesNothing)
     Harness h(installedFaces(), Harness::heightForRows(12));
     Mouse m(h);
     m.press(9);
-    EXPECT_EQ(h.v().DragMode, 0);
+    EXPECT_EQ(h.v().DragMode, ListView::Drag::None);
     EXPECT_EQ(h.cursor(), -1);
     m.move(3);
     EXPECT_TRUE(h.selected().empty());
