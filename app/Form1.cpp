@@ -153,7 +153,7 @@ void Form1::buildControls()
     hc.caption = windowTitle();
     htmlExport_ = new HtmlExport(hc, this);
 
-    selection_ = new SelectionCommands(catalogue_, *listView_, dialogs_, this, Command6, Command8, LastPattern,
+    selection_ = new SelectionCommands(catalogue_, *listView_, dialogs_, this, Command6, Command8,
                                        [this] { return colourPage_->HtmlColor(); });
 }
 
@@ -176,9 +176,7 @@ void Form1::wireEvents()
 void Form1::startUp()
 {
     try {
-        // The list measures its scroll-bar arrows; the window keeps the same value.
-        ScrollArrowHeight = listView_->ScrollArrowHeight;
-        WheelHooked = listView_->InstallWheelHook();
+        listView_->InstallWheelHook();
 
         const QString path = AppFolder + QStringLiteral("font.ini");
         if (!SettingsFile::exists(path)) {
@@ -220,7 +218,7 @@ void Form1::startUp()
         listView_->PrevTopRow = 0;
         listView_->DragMode = ListView::Drag::None;
         listView_->KeyRangeMode = ListView::KeyRange::None;
-        LastPattern.clear();
+        selection_->LastPattern.clear();
         preview_->clear();
 
         catalogue_.fill(fonts_);
@@ -518,10 +516,8 @@ void Form1::shutDown()
     // What the end of the session has just saved is not written again.
     if (bytes != savedForSession_)
         saveSettings(bytes, true);
-    if (WheelHooked) {
+    if (listView_->wheelHooked())
         listView_->RemoveWheelHook();
-        WheelHooked = false;
-    }
 }
 
 void Form1::saveForSessionEnd()

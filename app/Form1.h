@@ -80,9 +80,6 @@ public:
     QString AppFolder; // where "font.ini" lives
     const AppPlaces& places() const { return places_; }
     QString caption() const { return windowTitle(); }
-    double ScrollArrowHeight = 0;
-    bool WheelHooked = false;
-    QString LastPattern;
 
     // Panes and controls under the names of the window's design.
     QWidget* Picture5;

@@ -66,7 +66,7 @@ public:
     enum class KeyRange { None, Selects, Deselects };
     KeyRange KeyRangeMode = KeyRange::None;
     // Height of a scroll-bar arrow in twips: Sc1 leaves this much of Sc3
-    // showing above and below it. The window may set its own value.
+    // showing above and below it.
     double ScrollArrowHeight = 0;
     // Slot k always belongs to the entry at top row + k; 0 is an empty slot.
     std::vector<FontTable::Id> RowFonts;
@@ -97,6 +97,7 @@ public:
 
     bool InstallWheelHook();
     void RemoveWheelHook();
+    bool wheelHooked() const { return wheelHooked_; }
 
     const FontTable& fontTable() const { return table_; }
     const QImage& backingImage() const;

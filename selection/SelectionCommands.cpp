@@ -24,10 +24,9 @@ const QString SelectionCommands::kPatternPrompt =
 const QString SelectionCommands::kPatternTitle = QStringLiteral("条件を指定して選択");
 
 SelectionCommands::SelectionCommands(Catalogue& catalogue, ListView& list, Dialogs& dialogs, QWidget* window,
-                                     QWidget* Command6, QWidget* Command8, QString& lastPattern,
-                                     std::function<QString()> htmlColor)
+                                     QWidget* Command6, QWidget* Command8, std::function<QString()> htmlColor)
     : QObject(window), catalogue_(catalogue), list_(list), dialogs_(dialogs), window_(window),
-      Command6_(Command6), Command8_(Command8), lastPattern_(lastPattern), htmlColor_(std::move(htmlColor))
+      Command6_(Command6), Command8_(Command8), htmlColor_(std::move(htmlColor))
 {
     // The menus only pop up; they never sit in a menu bar.
     M1 = new QMenu(QStringLiteral("簡単選択"), window);
@@ -134,20 +133,20 @@ void SelectionCommands::M14_Click(int index)
 
 void SelectionCommands::M15_Click()
 {
-    const QString kept = lastPattern_;
+    const QString kept = LastPattern;
     InputRequest request;
     request.prompt = kPatternPrompt;
     request.title = kPatternTitle;
-    request.defaultText = lastPattern_;
+    request.defaultText = LastPattern;
     request.helpTopic = kHelpPattern;
-    lastPattern_ = dialogs_.input(window_, request);
-    if (lastPattern_.isEmpty()) {
-        lastPattern_ = kept;
+    LastPattern = dialogs_.input(window_, request);
+    if (LastPattern.isEmpty()) {
+        LastPattern = kept;
         list_.Picture1->setFocus(Qt::OtherFocusReason);
         return;
     }
 
-    const int first = selectByPatterns(catalogue_, lastPattern_);
+    const int first = selectByPatterns(catalogue_, LastPattern);
     if (first < 0) {
         list_.PaintList();
         return;

@@ -22,12 +22,14 @@ class ListView;
 class SelectionCommands : public QObject {
     Q_OBJECT
 public:
-    // window: owner of the menus and the input box. lastPattern: the
-    // window's LastPattern. htmlColor: the six hexadecimal digits of the
-    // sample text colour.
+    // window: owner of the menus and the input box. htmlColor: the six
+    // hexadecimal digits of the sample text colour.
     SelectionCommands(Catalogue& catalogue, ListView& list, Dialogs& dialogs, QWidget* window,
-                      QWidget* Command6, QWidget* Command8, QString& lastPattern,
-                      std::function<QString()> htmlColor);
+                      QWidget* Command6, QWidget* Command8, std::function<QString()> htmlColor);
+
+    // The pattern text last entered: the pattern box offers it again. Not
+    // kept in "font.ini".
+    QString LastPattern;
 
     QMenu* M1;             // 簡単選択
     QAction* M11;          // すべて選択する
@@ -76,7 +78,6 @@ private:
     QWidget* window_;
     QWidget* Command6_;
     QWidget* Command8_;
-    QString& lastPattern_;
     std::function<QString()> htmlColor_;
 };
 

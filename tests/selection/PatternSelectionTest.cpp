@@ -109,7 +109,7 @@ TEST(PatternSelection, PatternsAsTable)
         EXPECT_TRUE(countsMatchFlags(cat));
         EXPECT_EQ(cat.selectedCount(1) + cat.selectedCount(2) + cat.selectedCount(3), c.selected.size());
         EXPECT_EQ(cat.list().currentIndex(), firstSelected(cat));
-        EXPECT_EQ(form.LastPattern, c.text);
+        EXPECT_EQ(form.selection().LastPattern, c.text);
         // The rows on screen show the new selection.
         ListView& list = form.listView();
         for (int k = 0; k < list.VisibleRows && list.topRow() + k < cat.count(); ++k)
@@ -143,7 +143,7 @@ TEST(PatternSelection, AsksWithItsBoxAndRemembersTheText)
     EXPECT_EQ(r.defaultText, QString());
     EXPECT_EQ(f.dialogs.records[1].input.defaultText, QStringLiteral("ms*"));
     EXPECT_EQ(f.dialogs.records[2].input.defaultText, QStringLiteral("ms*"));
-    EXPECT_EQ(form.LastPattern, QStringLiteral("a"));
+    EXPECT_EQ(form.selection().LastPattern, QStringLiteral("a"));
 
     // A new run of the program starts with an empty text.
     Form1& again = startWithFaces(f, kFaces);
@@ -173,7 +173,7 @@ TEST(PatternSelection, CancelKeepsEverythingAndFocusesTheList)
     EXPECT_EQ(cat.selectedCount(1), counts[0]);
     EXPECT_EQ(cat.selectedCount(2), counts[1]);
     EXPECT_EQ(cat.selectedCount(3), counts[2]);
-    EXPECT_EQ(form.LastPattern, QStringLiteral("a*"));
+    EXPECT_EQ(form.selection().LastPattern, QStringLiteral("a*"));
     EXPECT_TRUE(form.listView().Picture1->hasFocus());
 }
 
