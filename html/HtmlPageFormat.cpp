@@ -12,14 +12,48 @@ namespace {
 const QString kRule6 = QStringLiteral("      <hr noshade color=\"#5555ff\" size=\"1\">");
 const QString kGrey = QStringLiteral("<font color=\"#c0c0c0\">");
 
-QString link(const QString& base, int page, const QString& text)
+// The base of the set's file names as it goes into a link. In a link "#"
+// would start a fragment and "%" an escape; written as escapes themselves
+// they reach the file of that name. Every other character stays as it always
+// was. The rest of a file name holds neither character.
+QString linkBase(const QString& base)
 {
-    // In a link "#" would start a fragment and "%" an escape; written as
-    // escapes themselves they reach the file of that name. Every other
-    // character stays as it always was.
-    QString target = htmlPageFileName(base, page);
+    QString target = base;
     target.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('#'), QStringLiteral("%23"));
-    return QStringLiteral("<a href=\"") + target + QStringLiteral("\">") + text + QStringLiteral("</a>");
+    return target;
+}
+
+// The decimal digits of a page number (1 or more), with leading zeros up to
+// minimum; written into the caller's buffer to spare an allocation per link,
+// since every page lists every other.
+QStringView pageDigits(int page, char16_t (&buffer)[12], int minimum)
+{
+    char16_t* end = buffer + 12;
+    char16_t* p = end;
+    auto n = static_cast<unsigned int>(page);
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n != 0 || end - p < minimum);
+    return QStringView(p, end);
+}
+
+void appendLink(QString& out, const QString& linkedBase, int page, QStringView text)
+{
+    char16_t digits[12];
+    out += QStringView(u"<a href=\"");
+    out += linkedBase;
+    out += pageDigits(page, digits, 2);
+    out += QStringView(u".html\">");
+    out += text;
+    out += QStringView(u"</a>");
+}
+
+QString link(const QString& linkedBase, int page, const QString& text)
+{
+    QString out;
+    appendLink(out, linkedBase, page, text);
+    return out;
 }
 
 // The two navigation lines; only sets of more than one page have them.
@@ -27,21 +61,32 @@ void appendNavigation(QStringList& lines, const HtmlPageSet& set, int page)
 {
     if (set.pages <= 1)
         return;
-    QString numbers = QStringLiteral("      |");
+    const QString linkedBase = linkBase(set.base);
+    QString numbers;
+    numbers.reserve(16 + qsizetype(set.pages) * (linkedBase.size() + 32));
+    numbers += QStringView(u"      |");
     for (int i = 1; i <= set.pages; ++i) {
-        const QString n = QString::number(i);
-        numbers += QStringLiteral("| ");
-        numbers += i == page ? kGrey + n + QStringLiteral("</font>") : link(set.base, i, n);
+        char16_t digits[12];
+        const QStringView n = pageDigits(i, digits, 1);
+        numbers += QStringView(u"| ");
+        if (i == page) {
+            numbers += kGrey;
+            numbers += n;
+            numbers += QStringView(u"</font>");
+        } else {
+            appendLink(numbers, linkedBase, i, n);
+        }
         numbers += QChar(' ');
     }
-    numbers += QStringLiteral("||<br>");
+    numbers += QStringView(u"||<br>");
     lines << numbers;
 
     const QString prevText = QStringLiteral("&#60;&#60; 前のページ");
     const QString nextText = QStringLiteral("次のページ &#62;&#62;");
-    const QString prev = page <= 1 ? kGrey + prevText + QStringLiteral("</font>") : link(set.base, page - 1, prevText);
+    const QString prev =
+        page <= 1 ? kGrey + prevText + QStringLiteral("</font>") : link(linkedBase, page - 1, prevText);
     const QString next =
-        page >= set.pages ? kGrey + nextText + QStringLiteral("</font>") : link(set.base, page + 1, nextText);
+        page >= set.pages ? kGrey + nextText + QStringLiteral("</font>") : link(linkedBase, page + 1, nextText);
     lines << QStringLiteral("      <small>") + prev + QStringLiteral("</small>\u3000<small>") + next +
                  QStringLiteral("</small>");
 }
