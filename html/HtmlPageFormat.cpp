@@ -56,30 +56,57 @@ QString link(const QString& linkedBase, int page, const QString& text)
     return out;
 }
 
+// The page numbers of a set, each but the current one a link. Every page of
+// a set lists the same links but one, and a set of many pages lists many:
+// they are joined once, and each page's line is cut from that text with its
+// own number put in grey.
+class NumberLinks {
+public:
+    QString line(const QString& linkedBase, int pages, int page)
+    {
+        if (linkedBase != base_ || pages != pages_)
+            build(linkedBase, pages);
+        const QStringView all(all_);
+        if (page < 1 || page > pages)
+            return QStringView(u"      |") % all % QStringView(u"||<br>");
+        char16_t digits[12];
+        return QStringView(u"      |") % all.first(starts_[page - 1]) % QStringView(u"| ") % kGrey %
+               pageDigits(page, digits, 1) % QStringView(u"</font> ") % all.sliced(starts_[page]) %
+               QStringView(u"||<br>");
+    }
+
+private:
+    void build(const QString& linkedBase, int pages)
+    {
+        base_ = linkedBase;
+        pages_ = pages;
+        all_.clear();
+        all_.reserve(qsizetype(pages) * (linkedBase.size() + 32));
+        starts_.resize(qsizetype(pages) + 1);
+        for (int i = 1; i <= pages; ++i) {
+            starts_[i - 1] = all_.size();
+            char16_t digits[12];
+            all_ += QStringView(u"| ");
+            appendLink(all_, linkedBase, i, pageDigits(i, digits, 1));
+            all_ += QChar(' ');
+        }
+        starts_[pages] = all_.size();
+    }
+
+    QString base_;
+    int pages_ = 0;
+    QString all_;              // "| " + link + " " for every page
+    QList<qsizetype> starts_;  // where each page's piece starts; the end last
+};
+
 // The two navigation lines; only sets of more than one page have them.
 void appendNavigation(QStringList& lines, const HtmlPageSet& set, int page)
 {
     if (set.pages <= 1)
         return;
     const QString linkedBase = linkBase(set.base);
-    QString numbers;
-    numbers.reserve(16 + qsizetype(set.pages) * (linkedBase.size() + 32));
-    numbers += QStringView(u"      |");
-    for (int i = 1; i <= set.pages; ++i) {
-        char16_t digits[12];
-        const QStringView n = pageDigits(i, digits, 1);
-        numbers += QStringView(u"| ");
-        if (i == page) {
-            numbers += kGrey;
-            numbers += n;
-            numbers += QStringView(u"</font>");
-        } else {
-            appendLink(numbers, linkedBase, i, n);
-        }
-        numbers += QChar(' ');
-    }
-    numbers += QStringView(u"||<br>");
-    lines << numbers;
+    static thread_local NumberLinks numbers;
+    lines << numbers.line(linkedBase, set.pages, page);
 
     const QString prevText = QStringLiteral("&#60;&#60; 前のページ");
     const QString nextText = QStringLiteral("次のページ &#62;&#62;");

@@ -162,3 +162,18 @@ TEST(HtmlPageFormat, LinksEscapeHashAndPercentOnly)
     EXPECT_TRUE(nav[0].contains(QStringLiteral("<a href=\"a%23b%25c&d ü02.html\">2</a>"))) << nav[0].toStdString();
     EXPECT_TRUE(nav[1].contains(QStringLiteral("<a href=\"a%23b%25c&d ü02.html\">次のページ"))) << nav[1].toStdString();
 }
+
+TEST(HtmlPageFormat, NavigationFollowsEachSetInTurn)
+{
+    // The links of a set are kept between its pages: another base or
+    // another page count must not get the last set's links.
+    const QString fontPage2 = QStringLiteral("      || <a href=\"font01.html\">1</a> | <font color=\"#c0c0c0\">2</font> | "
+                                             "<a href=\"font03.html\">3</a> ||<br>");
+    EXPECT_EQ(navigationOf(htmlPageOpening(setOf(3), 2)).value(0), fontPage2);
+    EXPECT_EQ(navigationOf(htmlPageOpening(setOf(3, QStringLiteral("x")), 2)).value(0),
+              QStringLiteral("      || <a href=\"x01.html\">1</a> | <font color=\"#c0c0c0\">2</font> | "
+                             "<a href=\"x03.html\">3</a> ||<br>"));
+    EXPECT_TRUE(navigationOf(htmlPageClosing(setOf(4), 2)).value(0).endsWith(
+        QStringLiteral("| <a href=\"font03.html\">3</a> | <a href=\"font04.html\">4</a> ||<br>")));
+    EXPECT_EQ(navigationOf(htmlPageClosing(setOf(3), 2)).value(0), fontPage2);
+}
