@@ -121,31 +121,6 @@ void appendReference(QByteArray& out, char32_t cp)
 }
 
 // Encodes a run of UTF-16 units that are all in the table.
-void encodeWithIconv(QByteArray& out, const char16_t* begin, const char16_t* end);
-
-// ASCII is the same byte in CP932 (backslash and tilde included), so only the
-// other characters need iconv; pages and settings are mostly ASCII.
-void encodeRun(QByteArray& out, const char16_t* begin, const char16_t* end)
-{
-    while (begin < end) {
-        const char16_t* p = begin;
-        while (p < end && *p < 0x80)
-            ++p;
-        if (p > begin) {
-            const qsizetype start = out.size();
-            out.resize(start + (p - begin));
-            char* o = out.data() + start;
-            for (const char16_t* c = begin; c < p; ++c)
-                *o++ = static_cast<char>(*c);
-            begin = p;
-        }
-        while (p < end && *p >= 0x80)
-            ++p;
-        encodeWithIconv(out, begin, p);
-        begin = p;
-    }
-}
-
 void encodeWithIconv(QByteArray& out, const char16_t* begin, const char16_t* end)
 {
     if (begin == end)
@@ -226,26 +201,42 @@ QByteArray encodeCp932(const QString& text)
     out.reserve(text.size() * 2);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* end = p + text.size();
-    const char16_t* run = p;
     while (p < end) {
-        char32_t cp = *p;
-        qsizetype units = 1;
-        if (QChar::isHighSurrogate(cp) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            cp = QChar::surrogateToUcs4(p[0], p[1]);
-            units = 2;
-        } else if (QChar::isSurrogate(cp)) {
-            cp = QChar::ReplacementCharacter;
-        }
-        if (units == 1 && table.holds(cp)) {
+        // Pages and settings are mostly ASCII, the same bytes in CP932: a run
+        // of it is copied in one pass, without the table or iconv.
+        const char16_t* ascii = p;
+        while (p < end && *p < 0x80)
             ++p;
-            continue;
+        if (p > ascii) {
+            const qsizetype start = out.size();
+            out.resize(start + (p - ascii));
+            char* o = out.data() + start;
+            for (const char16_t* c = ascii; c < p; ++c)
+                *o++ = static_cast<char>(*c);
         }
-        encodeRun(out, run, p);
-        appendReference(out, cp);
-        p += units;
-        run = p;
+        // Then the other characters up to the next ASCII one: those of the
+        // table through iconv, any other as a reference.
+        const char16_t* run = p;
+        while (p < end && *p >= 0x80) {
+            char32_t cp = *p;
+            qsizetype units = 1;
+            if (QChar::isHighSurrogate(cp) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+                cp = QChar::surrogateToUcs4(p[0], p[1]);
+                units = 2;
+            } else if (QChar::isSurrogate(cp)) {
+                cp = QChar::ReplacementCharacter;
+            }
+            if (units == 1 && table.holds(cp)) {
+                ++p;
+                continue;
+            }
+            encodeWithIconv(out, run, p);
+            appendReference(out, cp);
+            p += units;
+            run = p;
+        }
+        encodeWithIconv(out, run, p);
     }
-    encodeRun(out, run, end);
     return out;
 }
 
