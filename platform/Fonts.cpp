@@ -225,6 +225,11 @@ void giveQtTheInterfaceFonts()
     if (done || !guiApplication())
         return;
     done = true;
+    // Qt filled its database already (fonts were used before the first
+    // FontSystem): it keeps every font, as reading it again would drop the
+    // application fonts it was given.
+    if (QFontDatabasePrivate* qtFonts = QFontDatabasePrivate::instance(); qtFonts && qtFonts->populated)
+        return;
     FcConfig* all = FcConfigReference(nullptr);
     if (!all)
         return;
@@ -276,10 +281,6 @@ void giveQtTheInterfaceFonts()
     if (made && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
         configurations().all = all;
         configurations().interface = interface;
-        // Filled already (fonts were used before the first FontSystem):
-        // Qt reads its families again, from its own configuration.
-        if (QFontDatabasePrivate* qtFonts = QFontDatabasePrivate::instance(); qtFonts && qtFonts->populated)
-            qtFonts->invalidate();
         return;
     }
     // Qt keeps every font: slower with a large collection, nothing else changes.
