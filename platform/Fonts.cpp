@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -11,9 +12,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <qpa/qplatformfontdatabase.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -145,6 +143,19 @@ Configurations& configurations()
     return c;
 }
 
+// As the application goes: Qt's font database drops the current
+// configuration when it goes, and the references held here go with it, so
+// that what fontconfig made for the two is freed before the program ends.
+void releaseConfigurations()
+{
+    Configurations& c = configurations();
+    if (c.interface)
+        FcConfigDestroy(c.interface);
+    if (c.all)
+        FcConfigDestroy(c.all);
+    c = {};
+}
+
 // The configuration with every font, unless another one was made current
 // since Qt was given its own.
 FcConfig* catalogueConfig()
@@ -267,20 +278,12 @@ void giveQtTheInterfaceFonts()
     FcConfig* interface = FcConfigCreate();
     bool made = interface
         && FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse);
-    if (made) {
-        // fontconfig 2.14 loses the patterns of a <selectfont> it reads (a
-        // few hundred bytes, once per process): the leak checker looks away.
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
+    if (made)
         made = FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
     if (made && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
         configurations().all = all;
         configurations().interface = interface;
+        qAddPostRoutine(releaseConfigurations);
         return;
     }
     // Qt keeps every font: slower with a large collection, nothing else changes.
