@@ -22,9 +22,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,58 @@ void printLargestMappings(int count)
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (int i = 0; i < count && i < static_cast<int>(sorted.size()); ++i)
         std::printf("  %7ld KiB  %s\n", sorted[static_cast<size_t>(i)].first, sorted[static_cast<size_t>(i)].second.constData());
+}
+
+// Font files as their mappings hold them: the resident pages of every
+// mapping added up (what the process is charged), and the distinct pages of
+// the file among them (what one mapping per file would hold).
+void printFontFilePages()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+    if (!maps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly))
+        return;
+    const long page = sysconf(_SC_PAGESIZE);
+    struct PerFile {
+        long mappings = 0;
+        long charged = 0;
+        QSet<quint64> distinct;
+    };
+    QHash<QByteArray, PerFile> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || !f[5].contains("/fonts/"))
+            continue;
+        const QList<QByteArray> range = f[0].split('-');
+        const quint64 start = range[0].toULongLong(nullptr, 16);
+        const quint64 end = range[1].toULongLong(nullptr, 16);
+        const quint64 offset = f[2].toULongLong(nullptr, 16);
+        PerFile& file = files[f[5]];
+        ++file.mappings;
+        const quint64 pages = (end - start) / static_cast<quint64>(page);
+        std::vector<quint64> entries(pages);
+        if (!pagemap.seek(static_cast<qint64>(start / static_cast<quint64>(page) * 8)))
+            continue;
+        pagemap.read(reinterpret_cast<char*>(entries.data()), static_cast<qint64>(pages * 8));
+        for (quint64 i = 0; i < pages; ++i) {
+            if (entries[i] >> 63) {
+                ++file.charged;
+                file.distinct.insert(offset / static_cast<quint64>(page) + i);
+            }
+        }
+    }
+    long charged = 0, distinct = 0;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        charged += it->charged;
+        distinct += it->distinct.size();
+    }
+    std::printf("font files: %lld files, %ld KiB resident in their mappings, %ld KiB distinct pages\n",
+                static_cast<long long>(files.size()), charged * page / 1024, distinct * page / 1024);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it->charged * page >= 512 * 1024)
+            std::printf("  %2ld mappings %6ld KiB, distinct %6ld KiB  %s\n", it->mappings, it->charged * page / 1024,
+                        static_cast<long>(it->distinct.size()) * page / 1024, it.key().constData());
+    }
 }
 
 double median(std::vector<double> v)
@@ -159,6 +213,7 @@ int main(int argc, char** argv)
         if (phases) {
             std::printf("%d fonts\n", form.catalogue().count());
             printLargestMappings(15);
+            printFontFilePages();
         }
         return rc;
     }
