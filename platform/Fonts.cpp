@@ -1,5 +1,7 @@
 #include "platform/Fonts.h"
 
+#include "platform/FontFiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -618,6 +620,9 @@ QString FontSystem::privateFamily(int family) const
     for (int w = QFontDatabase::Any + 1; w < QFontDatabase::WritingSystemsCount; ++w)
         scripts.setSupported(static_cast<QFontDatabase::WritingSystem>(w));
     for (const FaceFile& f : families_[static_cast<size_t>(family)].files) {
+        // The faces of a collection file, drawn in rows next to each other,
+        // read one mapping of it.
+        shareFontFile(f.file);
         const QFont::Style style = f.slant >= FC_SLANT_OBLIQUE ? QFont::StyleOblique
             : f.slant >= FC_SLANT_ITALIC                       ? QFont::StyleItalic
                                                                : QFont::StyleNormal;
