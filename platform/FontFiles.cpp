@@ -6,18 +6,23 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace typoran {
 
 namespace {
 
-struct Mapping {
+// A shared file, open while any face of it is: mapped, or read through its
+// descriptor (base null).
+struct SharedFile {
     unsigned char* base = nullptr;
+    int fd = -1;
     unsigned long size = 0;
     dev_t device = 0;
     ino_t inode = 0;
@@ -30,7 +35,7 @@ struct Mapping {
 struct SharedFiles {
     std::mutex lock;
     QSet<QByteArray> shared;
-    QHash<QByteArray, Mapping*> mapped;
+    QHash<QByteArray, SharedFile*> open;
 };
 
 // Never destroyed: Qt may close its last faces after static objects are gone.
@@ -40,9 +45,55 @@ SharedFiles& sharedFiles()
     return *files;
 }
 
-// The mapping of a shared file for one more face, or null for a file that is
-// not shared or cannot be mapped (FreeType then opens it as it would).
-Mapping* acquireMapping(const char* path)
+quint32 bigEndian32(const unsigned char* p)
+{
+    return (quint32{p[0]} << 24) | (quint32{p[1]} << 16) | (quint32{p[2]} << 8) | quint32{p[3]};
+}
+
+bool readAt(int fd, void* buffer, size_t count, off_t offset)
+{
+    return ::pread(fd, buffer, count, offset) == static_cast<ssize_t>(count);
+}
+
+// TrueType outlines ('glyf') are read a glyph at a time: FreeType copies each
+// glyph's few hundred bytes as it loads it, and keeps only the small tables.
+// Through a mapping, the kernel maps the 64 KB around every glyph touched
+// (the autohinter alone loads a hundred or more glyphs of a CJK face), so
+// such files are read instead. CFF outlines and their subroutines are used
+// in place, shared by every face of a collection: read, each face would copy
+// them, so those files (and anything that is no sfnt) stay mapped.
+bool hasTrueTypeOutlines(int fd)
+{
+    unsigned char header[12];
+    if (!readAt(fd, header, sizeof header, 0))
+        return false;
+    quint32 start = 0;
+    if (bigEndian32(header) == 0x74746366u) { // 'ttcf': the first face's table directory
+        unsigned char first[4];
+        if (!readAt(fd, first, sizeof first, 12))
+            return false;
+        start = bigEndian32(first);
+        if (!readAt(fd, header, sizeof header, start))
+            return false;
+    }
+    const int tables = (header[4] << 8) | header[5];
+    if (tables <= 0 || tables > 1024)
+        return false;
+    std::vector<unsigned char> records(static_cast<size_t>(tables) * 16);
+    if (!readAt(fd, records.data(), records.size(), static_cast<off_t>(start) + 12))
+        return false;
+    bool glyf = false, cff = false;
+    for (int i = 0; i < tables; ++i) {
+        const quint32 tag = bigEndian32(&records[static_cast<size_t>(i) * 16]);
+        glyf = glyf || tag == 0x676C7966u;                     // 'glyf'
+        cff = cff || tag == 0x43464620u || tag == 0x43464632u; // 'CFF ', 'CFF2'
+    }
+    return glyf && !cff;
+}
+
+// The shared file for one more face, or null for a file that is not shared
+// or cannot be opened (FreeType then opens it as it would).
+SharedFile* acquireFile(const char* path)
 {
     SharedFiles& files = sharedFiles();
     const std::lock_guard<std::mutex> guard(files.lock);
@@ -52,52 +103,81 @@ Mapping* acquireMapping(const char* path)
     struct stat now {};
     if (::stat(path, &now) != 0 || !S_ISREG(now.st_mode) || now.st_size <= 0)
         return nullptr;
-    Mapping* mapping = files.mapped.value(key, nullptr);
-    if (mapping && mapping->device == now.st_dev && mapping->inode == now.st_ino
-        && mapping->size == static_cast<unsigned long>(now.st_size)) {
-        ++mapping->faces;
-        return mapping;
+    SharedFile* file = files.open.value(key, nullptr);
+    if (file && file->device == now.st_dev && file->inode == now.st_ino
+        && file->size == static_cast<unsigned long>(now.st_size)) {
+        ++file->faces;
+        return file;
     }
-    // A file replaced on disk gets a mapping of its own; faces still open on
-    // the old one keep it until they close.
+    // A file replaced on disk is opened anew; faces still open on the old
+    // one keep it until they close.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat opened {};
-    void* base = MAP_FAILED;
-    if (::fstat(fd, &opened) == 0 && opened.st_size > 0)
-        base = ::mmap(nullptr, static_cast<size_t>(opened.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (base == MAP_FAILED)
+    if (::fstat(fd, &opened) != 0 || opened.st_size <= 0) {
+        ::close(fd);
         return nullptr;
-    mapping = new Mapping;
-    mapping->base = static_cast<unsigned char*>(base);
-    mapping->size = static_cast<unsigned long>(opened.st_size);
-    mapping->device = opened.st_dev;
-    mapping->inode = opened.st_ino;
-    mapping->path = key;
-    mapping->faces = 1;
-    files.mapped.insert(key, mapping);
-    return mapping;
+    }
+    auto* shared = new SharedFile;
+    shared->size = static_cast<unsigned long>(opened.st_size);
+    if (hasTrueTypeOutlines(fd)) {
+        shared->fd = fd;
+    } else {
+        void* base = ::mmap(nullptr, static_cast<size_t>(opened.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (base == MAP_FAILED) {
+            delete shared;
+            return nullptr;
+        }
+        shared->base = static_cast<unsigned char*>(base);
+    }
+    shared->device = opened.st_dev;
+    shared->inode = opened.st_ino;
+    shared->path = key;
+    shared->faces = 1;
+    files.open.insert(key, shared);
+    return shared;
 }
 
-void releaseMapping(Mapping* mapping)
+void releaseFile(SharedFile* file)
 {
     SharedFiles& files = sharedFiles();
     const std::lock_guard<std::mutex> guard(files.lock);
-    if (--mapping->faces > 0)
+    if (--file->faces > 0)
         return;
-    ::munmap(mapping->base, mapping->size);
-    if (files.mapped.value(mapping->path, nullptr) == mapping)
-        files.mapped.remove(mapping->path);
-    delete mapping;
+    if (file->base)
+        ::munmap(file->base, file->size);
+    else
+        ::close(file->fd);
+    if (files.open.value(file->path, nullptr) == file)
+        files.open.remove(file->path);
+    delete file;
+}
+
+// FreeType's read callback; a count of 0 is a seek.
+unsigned long readSharedFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1;
+    const auto* file = static_cast<const SharedFile*>(stream->descriptor.pointer);
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(file->fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
 }
 
 // FreeType closes a stream it was given when the face goes (or when opening
 // the face failed); the stream record is ours.
-void closeSharedStream(FT_Stream stream)
+void closeSharedFile(FT_Stream stream)
 {
-    releaseMapping(static_cast<Mapping*>(stream->descriptor.pointer));
+    releaseFile(static_cast<SharedFile*>(stream->descriptor.pointer));
     delete stream;
 }
 
@@ -110,19 +190,22 @@ void shareFontFile(const QByteArray& path)
     files.shared.insert(path);
 }
 
-int facesOnSharedFile(const QByteArray& path)
+SharedFontFile sharedFontFile(const QByteArray& path)
 {
     SharedFiles& files = sharedFiles();
     const std::lock_guard<std::mutex> guard(files.lock);
-    const Mapping* mapping = files.mapped.value(path, nullptr);
-    return mapping ? mapping->faces : 0;
+    const SharedFile* file = files.open.value(path, nullptr);
+    if (!file)
+        return {};
+    return {file->faces, file->base != nullptr};
 }
 
 } // namespace typoran
 
 // Qt's FreeType engine opens every face by its file name. This definition
 // takes the place of FreeType's own for the whole program: a shared file is
-// opened from its one mapping, any other file exactly as FreeType would.
+// opened through its one shared stream, any other file exactly as FreeType
+// would.
 extern "C" FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long index, FT_Face* face)
 {
     if (!path)
@@ -130,17 +213,19 @@ extern "C" FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long in
     FT_Open_Args args{};
     // FreeType refuses these before it takes the stream, which would then
     // never be closed.
-    typoran::Mapping* mapping = library && face ? typoran::acquireMapping(path) : nullptr;
-    if (!mapping) {
+    typoran::SharedFile* file = library && face ? typoran::acquireFile(path) : nullptr;
+    if (!file) {
         args.flags = FT_OPEN_PATHNAME;
         args.pathname = const_cast<char*>(path);
         return FT_Open_Face(library, &args, index, face);
     }
     auto* stream = new FT_StreamRec{};
-    stream->base = mapping->base;
-    stream->size = mapping->size;
-    stream->descriptor.pointer = mapping;
-    stream->close = typoran::closeSharedStream;
+    stream->base = file->base;
+    stream->size = file->size;
+    if (!file->base)
+        stream->read = typoran::readSharedFile;
+    stream->descriptor.pointer = file;
+    stream->close = typoran::closeSharedFile;
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
     return FT_Open_Face(library, &args, index, face);

@@ -1,21 +1,26 @@
 #pragma once
-// Font files that FreeType maps once for all their faces.
+// Font files that FreeType opens once for all their faces.
 //
 // FreeType maps the whole file again for every face it opens, and every
 // mapping is charged for the pages it touches: the ten faces of a CJK
 // collection, which share one set of outlines, would hold the same pages ten
-// times. A file handed over here is mapped once while any face of it is open,
-// and every face of it reads that one mapping.
+// times. A file handed over here is opened once while any face of it is
+// open, and every face of it reads through that one opening: a mapping, or
+// for TrueType outlines plain reads of the bytes each glyph needs.
 
 #include <QByteArray>
 
 namespace typoran {
 
-// Faces of this file opened from now on share one mapping of it.
+// Faces of this file opened from now on share one opening of it.
 void shareFontFile(const QByteArray& path);
 
-// The faces open now on the mapping of a shared file; 0 when it is not
-// mapped. For tests.
-int facesOnSharedFile(const QByteArray& path);
+// How a shared file is open now: the faces open on it (0: not open) and
+// whether it is mapped or read. For tests.
+struct SharedFontFile {
+    int faces = 0;
+    bool mapped = false;
+};
+SharedFontFile sharedFontFile(const QByteArray& path);
 
 } // namespace typoran

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,34 +32,106 @@ protected:
         return QFile::encodeName(path);
     }
 
-    FT_Face open(const QByteArray& path)
+    FT_Face open(const QByteArray& path, int index = 0)
     {
         FT_Face face = nullptr;
-        return FT_New_Face(library, path.constData(), 0, &face) == 0 ? face : nullptr;
+        return FT_New_Face(library, path.constData(), index, &face) == 0 ? face : nullptr;
     }
 
     QTemporaryDir dir;
     FT_Library library = nullptr;
 };
 
-TEST_F(SharedFontFileTest, FacesOfOneFileReadOneMappingUntilTheLastCloses)
-{
-    const QByteArray path = copyOfTestFont("shared.ttf");
-    shareFontFile(path);
-    FT_Face first = open(path);
-    FT_Face second = open(path);
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(facesOnSharedFile(path), 2);
-    EXPECT_EQ(first->stream->base, second->stream->base);
-    // Both draw from it.
-    EXPECT_EQ(FT_Load_Char(second, 'g', FT_LOAD_DEFAULT), 0);
-    EXPECT_GT(second->glyph->metrics.horiAdvance, 0);
+// One font of each container, written once for the tests below.
+class SharedFontFormats : public SharedFontFileTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        formats = new QTemporaryDir;
+        QProcess maker;
+        maker.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(TYPORAN_FIXTURES) + QStringLiteral("/make_format_fonts.py"), formats->path()});
+        made = maker.waitForFinished(60000) && maker.exitCode() == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete formats;
+        formats = nullptr;
+    }
+    static inline QTemporaryDir* formats = nullptr;
+    static inline bool made = false;
+};
 
-    FT_Done_Face(first);
-    EXPECT_EQ(facesOnSharedFile(path), 1);
-    EXPECT_EQ(FT_Load_Char(second, 'h', FT_LOAD_DEFAULT), 0);
-    FT_Done_Face(second);
-    EXPECT_EQ(facesOnSharedFile(path), 0);
+// Every face of a file reads one opening of it, until the last one closes:
+// outlines in CFF and files that are no sfnt through one mapping, TrueType
+// outlines through reads.
+TEST_F(SharedFontFormats, FacesOfOneFileShareOneOpeningUntilTheLastCloses)
+{
+    ASSERT_TRUE(made);
+    const struct {
+        const char* file;
+        int second; // the face index opened next to face 0
+        bool mapped;
+        const char* firstFamily;
+        const char* secondFamily;
+    } cases[] = {
+        {"pair.ttc", 1, false, "Typoran Pair Probe One", "Typoran Pair Probe Two"},
+        {"plain.ttf", 0, false, "Typoran Plain Probe", "Typoran Plain Probe"},
+        {"cff.otf", 0, true, "Typoran Cff Probe", "Typoran Cff Probe"},
+        {"bitmap.bdf", 0, true, "Typoran Bitmap Probe", "Typoran Bitmap Probe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray path = QFile::encodeName(formats->filePath(c.file));
+        shareFontFile(path);
+        FT_Face first = open(path);
+        FT_Face second = open(path, c.second);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(sharedFontFile(path).faces, 2);
+        EXPECT_EQ(sharedFontFile(path).mapped, c.mapped);
+        EXPECT_EQ(first->stream->descriptor.pointer, second->stream->descriptor.pointer);
+        EXPECT_STREQ(first->family_name, c.firstFamily);
+        EXPECT_STREQ(second->family_name, c.secondFamily);
+
+        FT_Done_Face(first);
+        EXPECT_EQ(sharedFontFile(path).faces, 1);
+        // The face left open still draws from it.
+        EXPECT_EQ(FT_Load_Char(second, 'g', FT_LOAD_DEFAULT), 0);
+        EXPECT_GT(second->glyph->metrics.horiAdvance, 0);
+        FT_Done_Face(second);
+        EXPECT_EQ(sharedFontFile(path).faces, 0);
+    }
+}
+
+// The same glyphs, hinted and rendered, from a shared file as from the file
+// opened by FreeType itself.
+TEST_F(SharedFontFormats, GlyphsAreTheSameAsFromTheFileItself)
+{
+    ASSERT_TRUE(made);
+    for (const char* name : {"pair.ttc", "cff.otf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray shared = QFile::encodeName(formats->filePath(name));
+        const QByteArray own = QFile::encodeName(dir.filePath(name));
+        ASSERT_TRUE(QFile::copy(QFile::decodeName(shared), QFile::decodeName(own)));
+        shareFontFile(shared);
+        FT_Face a = open(shared);
+        FT_Face b = open(own);
+        ASSERT_TRUE(a && b);
+        for (FT_Face f : {a, b})
+            FT_Set_Pixel_Sizes(f, 0, 27);
+        for (const char c : {'A', 'g', '~'}) {
+            ASSERT_EQ(FT_Load_Char(a, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT), 0);
+            const FT_Bitmap& x = a->glyph->bitmap;
+            const QByteArray fromShared(reinterpret_cast<const char*>(x.buffer), static_cast<int>(x.rows) * x.pitch);
+            ASSERT_EQ(FT_Load_Char(b, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT), 0);
+            const FT_Bitmap& y = b->glyph->bitmap;
+            const QByteArray fromOwn(reinterpret_cast<const char*>(y.buffer), static_cast<int>(y.rows) * y.pitch);
+            EXPECT_EQ(x.width, y.width);
+            EXPECT_EQ(fromShared, fromOwn);
+        }
+        FT_Done_Face(a);
+        FT_Done_Face(b);
+    }
 }
 
 TEST_F(SharedFontFileTest, FilesNotSharedOrNotFontsOpenAsFreeTypeOpensThem)
@@ -66,7 +139,7 @@ TEST_F(SharedFontFileTest, FilesNotSharedOrNotFontsOpenAsFreeTypeOpensThem)
     const QByteArray notShared = copyOfTestFont("own.ttf");
     FT_Face own = open(notShared);
     ASSERT_TRUE(own);
-    EXPECT_EQ(facesOnSharedFile(notShared), 0);
+    EXPECT_EQ(sharedFontFile(notShared).faces, 0);
     FT_Done_Face(own);
 
     const struct {
@@ -89,12 +162,12 @@ TEST_F(SharedFontFileTest, FilesNotSharedOrNotFontsOpenAsFreeTypeOpensThem)
         FT_Face face = nullptr;
         EXPECT_NE(FT_New_Face(library, path.constData(), 0, &face), 0);
         EXPECT_EQ(face, nullptr);
-        // Nothing stays mapped for a face that never opened.
-        EXPECT_EQ(facesOnSharedFile(path), 0);
+        // Nothing stays open for a face that never opened.
+        EXPECT_EQ(sharedFontFile(path).faces, 0);
     }
 }
 
-TEST_F(SharedFontFileTest, FileReplacedOnDiskIsMappedAgainForNewFaces)
+TEST_F(SharedFontFileTest, FileReplacedOnDiskIsOpenedAgainForNewFaces)
 {
     const QByteArray path = copyOfTestFont("replaced.ttf");
     shareFontFile(path);
@@ -105,20 +178,20 @@ TEST_F(SharedFontFileTest, FileReplacedOnDiskIsMappedAgainForNewFaces)
 
     FT_Face after = open(path);
     ASSERT_TRUE(after);
-    EXPECT_NE(before->stream->base, after->stream->base);
+    EXPECT_NE(before->stream->descriptor.pointer, after->stream->descriptor.pointer);
     EXPECT_STREQ(before->family_name, "DejaVu Sans");
     EXPECT_STREQ(after->family_name, "DejaVu Sans Mono");
-    EXPECT_EQ(facesOnSharedFile(path), 1);
+    EXPECT_EQ(sharedFontFile(path).faces, 1);
     // The face opened before still reads the file it was opened from.
     EXPECT_EQ(FT_Load_Char(before, 'x', FT_LOAD_DEFAULT), 0);
     FT_Done_Face(before);
-    EXPECT_EQ(facesOnSharedFile(path), 1);
+    EXPECT_EQ(sharedFontFile(path).faces, 1);
     FT_Done_Face(after);
-    EXPECT_EQ(facesOnSharedFile(path), 0);
+    EXPECT_EQ(sharedFontFile(path).faces, 0);
 }
 
-// The faces the catalogue hands to Qt are opened through the shared mapping.
-TEST(SharedFontFiles, RowFontsReadTheirFilesThroughSharedMappings)
+// The faces the catalogue hands to Qt are opened through the shared files.
+TEST(SharedFontFiles, RowFontsReadTheirFilesThroughSharedOpenings)
 {
     FontSystem fonts;
     const QStringList qtFamilies = QFontDatabase::families();
@@ -133,7 +206,7 @@ TEST(SharedFontFiles, RowFontsReadTheirFilesThroughSharedMappings)
         EXPECT_GT(QFontMetrics(font).horizontalAdvance(QStringLiteral("Aaあ")), 0);
         int faces = 0;
         for (const FontFileInfo& file : f.files)
-            faces += facesOnSharedFile(QFile::encodeName(file.path));
+            faces += sharedFontFile(QFile::encodeName(file.path)).faces;
         EXPECT_GE(faces, 1);
         ++checked;
     }
