@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace typoran {
@@ -370,6 +372,89 @@ int intOf(FcPattern* font, const char* object, int fallback)
     return value;
 }
 
+// The language fontconfig names families in first when it lists fonts: the
+// user's, from the environment.
+QByteArray defaultLanguage()
+{
+    QByteArray first("en");
+    if (FcStrSet* langs = FcGetDefaultLangs()) {
+        if (FcStrList* list = FcStrListCreate(langs)) {
+            if (const FcChar8* lang = FcStrListNext(list))
+                first = QByteArray(reinterpret_cast<const char*>(lang));
+            FcStrListDone(list);
+        }
+        FcStrSetDestroy(langs);
+    }
+    return first;
+}
+
+// Two language tags compared as fontconfig compares them: letter case
+// ignored, "ja" and "ja-jp" the same language in another territory; a tag
+// of an undetermined language ("und-...") matches only the same tag.
+FcLangResult compareLanguages(const char* a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto ends = [](char c) { return c == '-' || c == '\0'; };
+    const bool undetermined = qstrnicmp(a, "und", 3) == 0 && ends(a[3]);
+    const char* const start = a;
+    FcLangResult result = FcLangDifferentLang;
+    for (;;) {
+        const char ca = lower(*a++);
+        const char cb = lower(*b++);
+        if (ca != cb)
+            return !undetermined && ends(ca) && ends(cb) ? FcLangDifferentTerritory : result;
+        if (ca == '\0')
+            return undetermined ? result : FcLangEqual;
+        if (ca == '-' && !undetermined)
+            result = FcLangDifferentTerritory;
+        if (undetermined && a - start == 4)
+            return compareLanguages(a, b);
+    }
+}
+
+// The order in which a listing of fontconfig gives a font's family names:
+// the name in the user's language first (else the English one), then the
+// others as the font has them. The catalogue names a family by the first.
+class ListedOrder {
+public:
+    ListedOrder(FcPattern* font, const char* userLanguage)
+    {
+        int sameLanguage = -1;
+        int english = -1;
+        FcChar8* lang = nullptr;
+        for (int i = 0; FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch; ++i) {
+            const FcLangResult res = compareLanguages(reinterpret_cast<const char*>(lang), userLanguage);
+            if (res == FcLangEqual) {
+                first_ = i;
+                return;
+            }
+            if (res == FcLangDifferentCountry && sameLanguage < 0)
+                sameLanguage = i;
+            if (english < 0 && compareLanguages(reinterpret_cast<const char*>(lang), "en") == FcLangEqual)
+                english = i;
+        }
+        first_ = sameLanguage > 0 ? sameLanguage : english > 0 ? english : 0;
+    }
+    // The font's own index of the i-th listed name.
+    int at(int i) const { return i == 0 ? first_ : i <= first_ ? i - 1 : i; }
+
+private:
+    int first_ = 0;
+};
+
+// A face by its file and index, for as long as fontconfig keeps the file name.
+struct FaceKey {
+    std::string_view file;
+    int index = 0;
+    bool operator==(const FaceKey&) const = default;
+};
+struct FaceKeyHash {
+    size_t operator()(const FaceKey& k) const
+    {
+        return std::hash<std::string_view>{}(k.file) ^ static_cast<size_t>(k.index);
+    }
+};
+
 } // namespace
 
 int charSetFromLanguages(const QStringList& languages)
@@ -413,18 +498,33 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
     // different families with different files.
     QHash<QString, size_t> byPrimary;
 
-    PatternPtr all(FcPatternCreate());
-    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_SYMBOL,
-                                          FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_SCALABLE,
-                                          FC_PIXEL_SIZE, nullptr));
-    FontSetPtr set(listCatalogueFonts(all.get(), objects.get()));
     const LangSetPtr noLanguage(FcLangSetCreate());
     FreeTypeLibrary freeType;
 
-    for (int f = 0; set && f < set->nfont; ++f) {
-        FcPattern* font = set->fonts[f];
+    // The fonts are read where fontconfig keeps them: a listing would copy
+    // every font's values first, and free them again, which at thousands of
+    // fonts costs more than everything done here. A face in two of the sets
+    // (an installed file added again as an application font) is one face.
+    FcConfig* config = catalogueConfig();
+    const std::vector<FcFontSet*> sets = catalogueSets(config);
+    std::unordered_set<FaceKey, FaceKeyHash> seen;
+    std::vector<FcPattern*> fonts;
+    for (FcFontSet* set : sets) {
+        for (int f = 0; f < set->nfont; ++f) {
+            FcPattern* font = set->fonts[f];
+            FcChar8* file = nullptr;
+            if (sets.size() > 1 && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch
+                && !seen.insert({reinterpret_cast<const char*>(file), intOf(font, FC_INDEX, 0)}).second)
+                continue;
+            fonts.push_back(font);
+        }
+    }
+
+    const QByteArray userLanguage = defaultLanguage();
+    for (FcPattern* font : fonts) {
+        const ListedOrder listed(font, userLanguage.constData());
         FcChar8* first = nullptr;
-        if (FcPatternGetString(font, FC_FAMILY, 0, &first) != FcResultMatch)
+        if (FcPatternGetString(font, FC_FAMILY, listed.at(0), &first) != FcResultMatch)
             continue;
         // Every file of a family names it first by the same name, whatever
         // style or localised names follow.
@@ -442,9 +542,9 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         Scan& family = scans[at];
 
         FcChar8* name = nullptr;
-        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        for (int i = 0; FcPatternGetString(font, FC_FAMILY, listed.at(i), &name) == FcResultMatch; ++i) {
             FcChar8* lang = nullptr;
-            const bool japanese = FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch
+            const bool japanese = FcPatternGetString(font, FC_FAMILYLANG, listed.at(i), &lang) == FcResultMatch
                 && isJapaneseTag(lang);
             if (japanese && family.japaneseName.isEmpty())
                 family.japaneseName = fcString(name);

@@ -173,12 +173,18 @@ public:
     QString work() const { return work_; }
     QString folder() const { return dir_.path(); }
 
-    Result run(const QStringList& args) const { return runWith(program_, args); }
+    Result run(const QStringList& args, const QStringList& extraEnv = {}) const
+    {
+        return runWith(program_, args, extraEnv);
+    }
 
-    Result runWith(const QString& program, const QStringList& args) const
+    // extraEnv: "NAME=value" entries added to the environment.
+    Result runWith(const QString& program, const QStringList& args, const QStringList& extraEnv = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : extraEnv)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -642,6 +648,35 @@ TEST(CommandLineProgram, ListJsonHoldsTheCatalogueWithFilesAndFormats)
     ASSERT_EQ(lines.size(), cat.count());
     EXPECT_EQ(lines[1], QStringLiteral("1\t日本語\t128\tIPAゴシック\tIPAGothic\t1\t") + test::testFontDir() +
                             QStringLiteral("/ipag.ttf\tTrueType"));
+}
+
+// A family without a Japanese name is listed by its name in the user's
+// language where it has one, else by its English name, as fontconfig
+// names it in a listing.
+TEST(CommandLineProgram, FamiliesWithoutAJapaneseNameGoByTheUsersLanguage)
+{
+    struct Case {
+        const char* env;
+        const char* korean;   // UnDotum, which has a Korean and an English name
+        const char* japanese; // IPAGothic keeps its Japanese name whatever the language
+    };
+    const Case cases[] = {
+        {"FC_LANG=en", "UnDotum", "IPAゴシック"},
+        {"FC_LANG=ko", "은 돋움", "IPAゴシック"},
+        {"FC_LANG=ko-kr", "은 돋움", "IPAゴシック"},
+        {"FC_LANG=de", "UnDotum", "IPAゴシック"},
+    };
+    Program p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        const Result r = p.run({"list"}, {QString::fromLatin1(c.env)});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        QStringList faces;
+        for (const QString& line : QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts))
+            faces << line.section(QLatin1Char('\t'), 3, 3);
+        EXPECT_TRUE(faces.contains(QString::fromUtf8(c.korean))) << faces.join(u',').toStdString();
+        EXPECT_TRUE(faces.contains(QString::fromUtf8(c.japanese)));
+    }
 }
 
 // Fonts of a folder that is not installed join the catalogue for the run
