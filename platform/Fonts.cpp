@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -472,56 +474,119 @@ int charSetFromLanguages(const QStringList& languages)
     return charSetFromMask(mask, !languages.isEmpty());
 }
 
+namespace {
+
+// What a reading of the fonts found of a family beyond its files.
+struct FamilyScan {
+    QString japaneseName;
+    QString englishName;
+    RuleMask rules = 0;
+    bool anyLanguage = false;
+    QStringList otherNames;
+    // One of its files carries a symbol encoding: the whole family is a
+    // symbol font, whatever languages its other files claim.
+    bool symbol = false;
+};
+
+} // namespace
+
+// The fonts the catalogue reads, in its configuration's order, each face
+// once: those of its configuration, and fonts added to Qt's while the
+// program runs (Qt's application fonts, a test's faces). Read where
+// fontconfig keeps them: a listing would copy every font's values first,
+// and free them again, which at thousands of fonts costs more than the
+// reading itself.
+struct FontSystem::Faces {
+    FcConfig* config = nullptr;
+    std::vector<FcPattern*> fonts;
+    size_t installed = 0; // the first fonts, those of the configuration's installed set
+
+    static Faces now()
+    {
+        Faces faces;
+        faces.config = catalogueConfig();
+        const std::vector<FcFontSet*> sets = catalogueSets(faces.config);
+        // A face in two of the sets (an installed file added again as an
+        // application font) is one face.
+        std::unordered_set<FaceKey, FaceKeyHash> seen;
+        for (FcFontSet* set : sets) {
+            for (int f = 0; f < set->nfont; ++f) {
+                FcPattern* font = set->fonts[f];
+                FcChar8* file = nullptr;
+                if (sets.size() > 1 && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch
+                    && !seen.insert({reinterpret_cast<const char*>(file), intOf(font, FC_INDEX, 0)}).second)
+                    continue;
+                faces.fonts.push_back(font);
+            }
+            if (set == FcConfigGetFonts(faces.config, FcSetSystem))
+                faces.installed = faces.fonts.size();
+        }
+        return faces;
+    }
+};
+
+struct FontSystem::Scanned {
+    std::vector<Family> families;
+    std::vector<FamilyScan> scans;
+    std::vector<FontFamilyInfo> found;
+    QHash<QString, int> familyByName;
+};
+
+// The first reading of the fonts starts with the font system, on a thread of
+// its own: it needs nothing of what the window is built from, and with a
+// large collection it is the longest part of the start-up. It holds the
+// fonts it reads, so that whatever the program adds meanwhile changes
+// nothing under it; the catalogue takes its result only if the fonts are
+// still the same.
+struct FontSystem::Prefetch {
+    Faces faces;
+    std::future<Scanned> result;
+
+    explicit Prefetch(Faces read)
+        : faces(std::move(read))
+    {
+        // The installed fonts stay as long as their configuration; fonts
+        // added while the program runs may be dropped with theirs.
+        if (faces.config)
+            FcConfigReference(faces.config);
+        for (size_t f = faces.installed; f < faces.fonts.size(); ++f)
+            FcPatternReference(faces.fonts[f]);
+        result = std::async(std::launch::async, [this] { return scan(faces); });
+    }
+    ~Prefetch()
+    {
+        if (result.valid())
+            result.wait();
+        for (size_t f = faces.installed; f < faces.fonts.size(); ++f)
+            FcPatternDestroy(faces.fonts[f]);
+        if (faces.config)
+            FcConfigDestroy(faces.config);
+    }
+    Prefetch(const Prefetch&) = delete;
+    Prefetch& operator=(const Prefetch&) = delete;
+};
+
 FontSystem::FontSystem()
+    : prefetch_(std::make_unique<Prefetch>(Faces::now()))
 {
     giveQtTheInterfaceFonts();
 }
 
 FontSystem::~FontSystem() = default;
 
-std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
+FontSystem::Scanned FontSystem::scan(const Faces& faces)
 {
-    struct Scan {
-        QString japaneseName;
-        QString englishName;
-        RuleMask rules = 0;
-        bool anyLanguage = false;
-        QStringList otherNames;
-        // One of its files carries a symbol encoding: the whole family is a
-        // symbol font, whatever languages its other files claim.
-        bool symbol = false;
-    };
-
-    std::vector<Family> families;
-    std::vector<Scan> scans;
+    Scanned scanned;
+    std::vector<Family>& families = scanned.families;
+    std::vector<FamilyScan>& scans = scanned.scans;
     // Exact names: families whose names differ only in letter case are
     // different families with different files.
     QHash<QString, size_t> byPrimary;
-
     const LangSetPtr noLanguage(FcLangSetCreate());
     FreeTypeLibrary freeType;
 
-    // The fonts are read where fontconfig keeps them: a listing would copy
-    // every font's values first, and free them again, which at thousands of
-    // fonts costs more than everything done here. A face in two of the sets
-    // (an installed file added again as an application font) is one face.
-    FcConfig* config = catalogueConfig();
-    const std::vector<FcFontSet*> sets = catalogueSets(config);
-    std::unordered_set<FaceKey, FaceKeyHash> seen;
-    std::vector<FcPattern*> fonts;
-    for (FcFontSet* set : sets) {
-        for (int f = 0; f < set->nfont; ++f) {
-            FcPattern* font = set->fonts[f];
-            FcChar8* file = nullptr;
-            if (sets.size() > 1 && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch
-                && !seen.insert({reinterpret_cast<const char*>(file), intOf(font, FC_INDEX, 0)}).second)
-                continue;
-            fonts.push_back(font);
-        }
-    }
-
     const QByteArray userLanguage = defaultLanguage();
-    for (FcPattern* font : fonts) {
+    for (FcPattern* font : faces.fonts) {
         const ListedOrder listed(font, userLanguage.constData());
         FcChar8* first = nullptr;
         if (FcPatternGetString(font, FC_FAMILY, listed.at(0), &first) != FcResultMatch)
@@ -539,7 +604,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         } else {
             at = *found;
         }
-        Scan& family = scans[at];
+        FamilyScan& family = scans[at];
 
         FcChar8* name = nullptr;
         for (int i = 0; FcPatternGetString(font, FC_FAMILY, listed.at(i), &name) == FcResultMatch; ++i) {
@@ -590,10 +655,10 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         }
     }
 
-    std::vector<FontFamilyInfo> result;
+    std::vector<FontFamilyInfo>& result = scanned.found;
+    QHash<QString, int>& familyByName = scanned.familyByName;
     result.reserve(families.size());
-    familyByName_.clear();
-    familyByName_.reserve(static_cast<qsizetype>(families.size()));
+    familyByName.reserve(static_cast<qsizetype>(families.size()));
     for (size_t i = 0; i < families.size(); ++i) {
         FontFamilyInfo info;
         info.faceName = scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
@@ -603,24 +668,37 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         info.defaultName = families[i].defaultName;
         info.files = fileInfos(families[i].files);
         // Two families with the same Japanese name: the first one keeps it.
-        if (!familyByName_.contains(info.faceName))
-            familyByName_.insert(info.faceName, static_cast<int>(i));
+        if (!familyByName.contains(info.faceName))
+            familyByName.insert(info.faceName, static_cast<int>(i));
         result.push_back(std::move(info));
     }
     // The other names of a family reach it as well (a caller may hold the
     // primary or an English name), but never take a face name's place.
     for (size_t i = 0; i < families.size(); ++i) {
-        if (!familyByName_.contains(families[i].primary))
-            familyByName_.insert(families[i].primary, static_cast<int>(i));
+        if (!familyByName.contains(families[i].primary))
+            familyByName.insert(families[i].primary, static_cast<int>(i));
         for (const QString& other : scans[i].otherNames) {
-            if (!familyByName_.contains(other))
-                familyByName_.insert(other, static_cast<int>(i));
+            if (!familyByName.contains(other))
+                familyByName.insert(other, static_cast<int>(i));
         }
     }
-    families_ = std::move(families);
+    return scanned;
+}
+
+std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
+{
+    const Faces faces = Faces::now();
+    std::optional<Scanned> scanned;
+    if (const std::unique_ptr<Prefetch> started = std::move(prefetch_);
+        started && started->faces.config == faces.config && started->faces.fonts == faces.fonts)
+        scanned = started->result.get();
+    if (!scanned)
+        scanned = scan(faces);
+    families_ = std::move(scanned->families);
+    familyByName_ = std::move(scanned->familyByName);
     privateNames_.assign(families_.size(), QString());
     familyByPrivateName_.clear();
-    return result;
+    return std::move(scanned->found);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace typoran {
@@ -92,6 +93,14 @@ private:
         QString defaultName;
     };
     static std::vector<FontFileInfo> fileInfos(const std::vector<FaceFile>& files);
+
+    // A reading of fontconfig's fonts (Fonts.cpp); the first one starts with
+    // the font system and runs beside the window's construction.
+    struct Faces;
+    struct Scanned;
+    struct Prefetch;
+    static Scanned scan(const Faces& faces);
+    std::unique_ptr<Prefetch> prefetch_;
 
     // Resolved on first use, also from makeFont for an unknown face.
     QString resolvedCaptionFamily() const;

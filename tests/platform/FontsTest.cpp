@@ -247,6 +247,38 @@ TEST(FontSystemSymbols, SymbolEncodedFamiliesAreCharacterSet2)
     EXPECT_EQ(got, expected);
 }
 
+// The first reading of the fonts starts when the font system is made and
+// runs beside whatever the program does next: fonts added or dropped before
+// the catalogue asks are what the catalogue gets.
+TEST(FontSystemReading, FontsAddedOrDroppedAfterTheFontSystemIsMadeCount)
+{
+    const QByteArray probe =
+        QFile::encodeName(QStringLiteral(TYPORAN_SYMBOL_FONTS) + QStringLiteral("/TyporanSymbolProbe-Regular.ttf"));
+    const auto add = [&] {
+        return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(probe.constData())) == FcTrue;
+    };
+    const auto listed = [](FontSystem& fonts) {
+        const std::vector<FontFamilyInfo> families = fonts.enumerateFamilies();
+        return std::any_of(families.begin(), families.end(),
+                           [](const FontFamilyInfo& f) { return f.faceName == "Typoran Symbol Probe"; });
+    };
+    {
+        SCOPED_TRACE("added after");
+        FontSystem fonts;
+        ASSERT_TRUE(add());
+        EXPECT_TRUE(listed(fonts));
+        FcConfigAppFontClear(nullptr);
+        EXPECT_FALSE(listed(fonts));
+    }
+    {
+        SCOPED_TRACE("dropped after");
+        ASSERT_TRUE(add());
+        FontSystem fonts;
+        FcConfigAppFontClear(nullptr);
+        EXPECT_FALSE(listed(fonts));
+    }
+}
+
 TEST(FontTable, CountsLiveFontsAndIgnoresUnknownIds)
 {
     FontTable table;
