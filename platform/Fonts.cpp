@@ -215,6 +215,21 @@ void addFallbackFamilies(FcConfig* config, const QByteArray& family, const char*
     }
 }
 
+// The family fontconfig matches first for a request.
+void addMatchedFamily(FcConfig* config, const QByteArray& family, const char* lang, QSet<QByteArray>& families)
+{
+    PatternPtr request(FcPatternCreate());
+    FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddString(request.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcConfigSubstitute(config, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(config, request.get(), &result));
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch)
+        families.insert(QByteArray(reinterpret_cast<const char*>(name)));
+}
+
 // A name fontconfig's XML can carry: no control character but tab, line
 // feed and carriage return, valid UTF-8.
 bool fitsConfigText(const QByteArray& name)
@@ -270,7 +285,9 @@ void giveQtTheInterfaceFonts()
         addFallbackFamilies(all, family.toUtf8(), "ja", families);
     }
     // The caption family, which print names to Qt.
-    addFallbackFamilies(all, QByteArray("ＭＳ Ｐゴシック"), "ja", families);
+    // Its fallbacks are those of the interface font in Japanese, which
+    // fontconfig has just sorted.
+    addMatchedFamily(all, QByteArray("ＭＳ Ｐゴシック"), "ja", families);
 
     QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><acceptfont>";
     for (const QByteArray& family : std::as_const(families)) {
