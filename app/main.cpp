@@ -109,7 +109,8 @@ int main(int argc, char** argv)
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    FontSystem fonts;
+    // The pages are text only: the hidden window shows no one anything.
+    FontSystem fonts(line.command == Command::Html ? FontSystem::Fallbacks::None : FontSystem::Fallbacks::Interface);
     QApplication::setFont(interfaceFont(QApplication::font()));
     return runOutput(line, fonts, stderr, isatty(STDERR_FILENO) != 0);
 }

@@ -251,7 +251,7 @@ QGuiApplication* guiApplication()
 
 // Once, with the application object in place: Qt's database is filled from
 // the current configuration on first use, so it gets the small one.
-void giveQtTheInterfaceFonts()
+void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks)
 {
     static bool done = false;
     if (done || !guiApplication())
@@ -281,6 +281,10 @@ void giveQtTheInterfaceFonts()
     if (requests.isEmpty())
         requests.append(QGuiApplication::font().family());
     for (const QString& family : requests) {
+        if (fallbacks == FontSystem::Fallbacks::None) {
+            addMatchedFamily(all, family.toUtf8(), "ja", families);
+            continue;
+        }
         addFallbackFamilies(all, family.toUtf8(), nullptr, families);
         addFallbackFamilies(all, family.toUtf8(), "ja", families);
     }
@@ -583,10 +587,10 @@ struct FontSystem::Prefetch {
     Prefetch& operator=(const Prefetch&) = delete;
 };
 
-FontSystem::FontSystem()
+FontSystem::FontSystem(Fallbacks fallbacks)
     : prefetch_(std::make_unique<Prefetch>(Faces::now()))
 {
-    giveQtTheInterfaceFonts();
+    giveQtTheInterfaceFonts(fallbacks);
 }
 
 FontSystem::~FontSystem() = default;

@@ -39,7 +39,12 @@ bool addApplicationFontFolder(const QString& folder);
 // with "@" or "\" are still reported; the catalogue skips them.
 class FontSystem {
 public:
-    FontSystem();
+    // The fonts Qt is given besides the interface font and the caption
+    // family: those they fall back to for characters they lack (finding
+    // them costs a sort of every installed font), or none, for a run that
+    // draws nothing a person sees (the command line's HTML pages).
+    enum class Fallbacks { Interface, None };
+    explicit FontSystem(Fallbacks fallbacks = Fallbacks::Interface);
     ~FontSystem();
     FontSystem(const FontSystem&) = delete;
     FontSystem& operator=(const FontSystem&) = delete;
