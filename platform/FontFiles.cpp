@@ -36,6 +36,7 @@ struct SharedFiles {
     std::mutex lock;
     QSet<QByteArray> shared;
     QHash<QByteArray, SharedFile*> open;
+    int read = 0; // files open for reading, each holding a descriptor
 };
 
 // Never destroyed: Qt may close its last faces after static objects are gone.
@@ -59,9 +60,14 @@ bool readAt(int fd, void* buffer, size_t count, off_t offset)
 // glyph's few hundred bytes as it loads it, and keeps only the small tables.
 // Through a mapping, the kernel maps the 64 KB around every glyph touched
 // (the autohinter alone loads a hundred or more glyphs of a CJK face), so
-// such files are read instead. CFF outlines and their subroutines are used
-// in place, shared by every face of a collection: read, each face would copy
-// them, so those files (and anything that is no sfnt) stay mapped.
+// large such files are read instead. A file under a megabyte costs its
+// mapping less than that at worst, and is mapped: reading takes a system
+// call for every field FreeType reads outside a frame. CFF outlines and their
+// subroutines are used in place, shared by every face of a collection: read,
+// each face would copy them, so those files (and anything that is no sfnt)
+// stay mapped.
+constexpr off_t kSmallestFileRead = off_t{1} << 20;
+
 bool hasTrueTypeOutlines(int fd)
 {
     unsigned char header[12];
@@ -121,8 +127,12 @@ SharedFile* acquireFile(const char* path)
     }
     auto* shared = new SharedFile;
     shared->size = static_cast<unsigned long>(opened.st_size);
-    if (hasTrueTypeOutlines(fd)) {
+    // Reading keeps a descriptor open while faces of the file are; past a
+    // few hundred (a fast scroll through a large collection, before Qt's font
+    // cache lets faces go) files are mapped, as they hold no descriptor.
+    if (opened.st_size >= kSmallestFileRead && files.read < kMostFontFilesRead && hasTrueTypeOutlines(fd)) {
         shared->fd = fd;
+        ++files.read;
     } else {
         void* base = ::mmap(nullptr, static_cast<size_t>(opened.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         ::close(fd);
@@ -146,10 +156,12 @@ void releaseFile(SharedFile* file)
     const std::lock_guard<std::mutex> guard(files.lock);
     if (--file->faces > 0)
         return;
-    if (file->base)
+    if (file->base) {
         ::munmap(file->base, file->size);
-    else
+    } else {
         ::close(file->fd);
+        --files.read;
+    }
     if (files.open.value(file->path, nullptr) == file)
         files.open.remove(file->path);
     delete file;

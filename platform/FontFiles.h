@@ -6,11 +6,15 @@
 // collection, which share one set of outlines, would hold the same pages ten
 // times. A file handed over here is opened once while any face of it is
 // open, and every face of it reads through that one opening: a mapping, or
-// for TrueType outlines plain reads of the bytes each glyph needs.
+// for large files of TrueType outlines plain reads of the bytes each glyph
+// needs.
 
 #include <QByteArray>
 
 namespace typoran {
+
+// TrueType files read at once at most; more are mapped.
+constexpr int kMostFontFilesRead = 256;
 
 // Faces of this file opened from now on share one opening of it.
 void shareFontFile(const QByteArray& path);

@@ -2,12 +2,15 @@
 #include "platform/Fonts.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -52,6 +55,22 @@ protected:
         maker.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral(TYPORAN_FIXTURES) + QStringLiteral("/make_format_fonts.py"), formats->path()});
         made = maker.waitForFinished(60000) && maker.exitCode() == 0;
+        // The pair again, grown past a megabyte by a table of its own: large
+        // TrueType files are read, small ones mapped.
+        QProcess grower;
+        grower.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys\n"
+                                     "from fontTools.ttLib import TTCollection\n"
+                                     "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
+                                     "c = TTCollection(sys.argv[1])\n"
+                                     "for f in c.fonts:\n"
+                                     "    t = DefaultTable('zPad')\n"
+                                     "    t.data = bytes(1 << 20)\n"
+                                     "    f['zPad'] = t\n"
+                                     "c.save(sys.argv[2])\n"),
+                      formats->filePath("pair.ttc"), formats->filePath("large-pair.ttc")});
+        made = made && grower.waitForFinished(60000) && grower.exitCode() == 0;
     }
     static void TearDownTestSuite()
     {
@@ -63,8 +82,8 @@ protected:
 };
 
 // Every face of a file reads one opening of it, until the last one closes:
-// outlines in CFF and files that are no sfnt through one mapping, TrueType
-// outlines through reads.
+// large files of TrueType outlines through reads, the others through one
+// mapping.
 TEST_F(SharedFontFormats, FacesOfOneFileShareOneOpeningUntilTheLastCloses)
 {
     ASSERT_TRUE(made);
@@ -75,8 +94,9 @@ TEST_F(SharedFontFormats, FacesOfOneFileShareOneOpeningUntilTheLastCloses)
         const char* firstFamily;
         const char* secondFamily;
     } cases[] = {
-        {"pair.ttc", 1, false, "Typoran Pair Probe One", "Typoran Pair Probe Two"},
-        {"plain.ttf", 0, false, "Typoran Plain Probe", "Typoran Plain Probe"},
+        {"large-pair.ttc", 1, false, "Typoran Pair Probe One", "Typoran Pair Probe Two"},
+        {"pair.ttc", 1, true, "Typoran Pair Probe One", "Typoran Pair Probe Two"},
+        {"plain.ttf", 0, true, "Typoran Plain Probe", "Typoran Plain Probe"},
         {"cff.otf", 0, true, "Typoran Cff Probe", "Typoran Cff Probe"},
         {"bitmap.bdf", 0, true, "Typoran Bitmap Probe", "Typoran Bitmap Probe"},
     };
@@ -103,12 +123,46 @@ TEST_F(SharedFontFormats, FacesOfOneFileShareOneOpeningUntilTheLastCloses)
     }
 }
 
+// Each file read holds a descriptor while its faces are open: past the most
+// the program reads at once, files are mapped, and every face still opens.
+TEST_F(SharedFontFormats, FilesPastTheMostReadAtOnceAreMapped)
+{
+    ASSERT_TRUE(made);
+    const auto descriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const qsizetype before = descriptors();
+    std::vector<FT_Face> faces;
+    std::vector<QByteArray> paths;
+    for (int i = 0; i < kMostFontFilesRead + 8; ++i) {
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("link%1.ttc").arg(i)));
+        ASSERT_TRUE(QFile::link(formats->filePath("large-pair.ttc"), QFile::decodeName(path)));
+        shareFontFile(path);
+        faces.push_back(open(path));
+        ASSERT_TRUE(faces.back()) << i;
+        paths.push_back(path);
+    }
+    int mapped = 0;
+    for (const QByteArray& path : paths)
+        mapped += sharedFontFile(path).mapped ? 1 : 0;
+    EXPECT_GE(mapped, 8);
+    EXPECT_LE(descriptors() - before, kMostFontFilesRead);
+    EXPECT_EQ(FT_Load_Char(faces.back(), 'g', FT_LOAD_DEFAULT), 0);
+    for (FT_Face face : faces)
+        FT_Done_Face(face);
+    EXPECT_EQ(descriptors(), before);
+
+    // With the descriptors given back, files are read again.
+    FT_Face again = open(paths.back());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(sharedFontFile(paths.back()).mapped);
+    FT_Done_Face(again);
+}
+
 // The same glyphs, hinted and rendered, from a shared file as from the file
 // opened by FreeType itself.
 TEST_F(SharedFontFormats, GlyphsAreTheSameAsFromTheFileItself)
 {
     ASSERT_TRUE(made);
-    for (const char* name : {"pair.ttc", "cff.otf"}) {
+    for (const char* name : {"large-pair.ttc", "cff.otf"}) {
         SCOPED_TRACE(name);
         const QByteArray shared = QFile::encodeName(formats->filePath(name));
         const QByteArray own = QFile::encodeName(dir.filePath(name));
