@@ -16,7 +16,9 @@
 #include <qpa/qplatformfontdatabase.h>
 
 #include <algorithm>
+#include <iterator>
 #include <array>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
@@ -549,9 +551,24 @@ struct FontSystem::Faces {
 struct FontSystem::Scanned {
     std::vector<Family> families;
     std::vector<FamilyScan> scans;
+    // Exact names: families whose names differ only in letter case are
+    // different families with different files.
+    QHash<QString, size_t> byPrimary;
     std::vector<FontFamilyInfo> found;
     QHash<QString, int> familyByName;
 };
+
+namespace {
+// Fewer fonts than this are read on one thread: a second costs more than it
+// saves.
+constexpr size_t kFontsToShare = 2000;
+std::atomic<size_t> splitForTests{0};
+} // namespace
+
+void FontSystem::splitFirstReadingAt(size_t font)
+{
+    splitForTests = font;
+}
 
 // The first reading of the fonts starts with the font system, on a thread of
 // its own: it needs nothing of what the window is built from, and with a
@@ -561,6 +578,7 @@ struct FontSystem::Scanned {
 // still the same.
 struct FontSystem::Prefetch {
     Faces faces;
+    std::future<Scanned> firstHalf; // of a large collection, read on a second thread
     std::future<Scanned> result;
 
     explicit Prefetch(Faces read)
@@ -572,12 +590,25 @@ struct FontSystem::Prefetch {
             FcConfigReference(faces.config);
         for (size_t f = faces.installed; f < faces.fonts.size(); ++f)
             FcPatternReference(faces.fonts[f]);
-        result = std::async(std::launch::async, [this] { return scan(faces); });
+        const size_t count = faces.fonts.size();
+        const size_t split = splitForTests;
+        if (split == 0 && count < kFontsToShare) {
+            result = std::async(std::launch::async, [this, count] { return finished(scan(faces, 0, count)); });
+            return;
+        }
+        const size_t half = split == 0 ? count / 2 : std::min(split, count);
+        firstHalf = std::async(std::launch::async, [this, half] { return scan(faces, 0, half); });
+        result = std::async(std::launch::async, [this, half, count] {
+            Scanned second = scan(faces, half, count);
+            return finished(merged(firstHalf.get(), std::move(second)));
+        });
     }
     ~Prefetch()
     {
         if (result.valid())
             result.wait();
+        if (firstHalf.valid())
+            firstHalf.wait();
         for (size_t f = faces.installed; f < faces.fonts.size(); ++f)
             FcPatternDestroy(faces.fonts[f]);
         if (faces.config)
@@ -595,19 +626,18 @@ FontSystem::FontSystem(Fallbacks fallbacks)
 
 FontSystem::~FontSystem() = default;
 
-FontSystem::Scanned FontSystem::scan(const Faces& faces)
+FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t end)
 {
     Scanned scanned;
     std::vector<Family>& families = scanned.families;
     std::vector<FamilyScan>& scans = scanned.scans;
-    // Exact names: families whose names differ only in letter case are
-    // different families with different files.
-    QHash<QString, size_t> byPrimary;
+    QHash<QString, size_t>& byPrimary = scanned.byPrimary;
     const LangSetPtr noLanguage(FcLangSetCreate());
     FreeTypeLibrary freeType;
 
     const QByteArray userLanguage = defaultLanguage();
-    for (FcPattern* font : faces.fonts) {
+    for (size_t f = begin; f < end; ++f) {
+        FcPattern* font = faces.fonts[f];
         const ListedOrder listed(font, userLanguage.constData());
         FcChar8* first = nullptr;
         if (FcPatternGetString(font, FC_FAMILY, listed.at(0), &first) != FcResultMatch)
@@ -676,6 +706,43 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces)
         }
     }
 
+    return scanned;
+}
+
+// The reading of the later fonts joined to that of the earlier ones, as one
+// reading of them all in order would have found them.
+FontSystem::Scanned FontSystem::merged(Scanned first, Scanned second)
+{
+    for (size_t i = 0; i < second.families.size(); ++i) {
+        Family& family = second.families[i];
+        FamilyScan& scan = second.scans[i];
+        const auto found = first.byPrimary.constFind(family.primary);
+        if (found == first.byPrimary.constEnd()) {
+            first.byPrimary.insert(family.primary, first.families.size());
+            first.families.push_back(std::move(family));
+            first.scans.push_back(std::move(scan));
+            continue;
+        }
+        Family& into = first.families[*found];
+        FamilyScan& intoScan = first.scans[*found];
+        std::move(family.files.begin(), family.files.end(), std::back_inserter(into.files));
+        if (intoScan.japaneseName.isEmpty())
+            intoScan.japaneseName = scan.japaneseName;
+        if (intoScan.englishName.isEmpty())
+            intoScan.englishName = scan.englishName;
+        intoScan.rules |= scan.rules;
+        intoScan.anyLanguage = intoScan.anyLanguage || scan.anyLanguage;
+        intoScan.otherNames += scan.otherNames;
+        intoScan.symbol = intoScan.symbol || scan.symbol;
+    }
+    return first;
+}
+
+// Each family's entry and the names that reach it.
+FontSystem::Scanned FontSystem::finished(Scanned scanned)
+{
+    std::vector<Family>& families = scanned.families;
+    std::vector<FamilyScan>& scans = scanned.scans;
     std::vector<FontFamilyInfo>& result = scanned.found;
     QHash<QString, int>& familyByName = scanned.familyByName;
     result.reserve(families.size());
@@ -714,7 +781,7 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
         started && started->faces.config == faces.config && started->faces.fonts == faces.fonts)
         scanned = started->result.get();
     if (!scanned)
-        scanned = scan(faces);
+        scanned = finished(scan(faces, 0, faces.fonts.size()));
     families_ = std::move(scanned->families);
     familyByName_ = std::move(scanned->familyByName);
     privateNames_.assign(families_.size(), QString());

@@ -39,6 +39,11 @@ bool addApplicationFontFolder(const QString& folder);
 // with "@" or "\" are still reported; the catalogue skips them.
 class FontSystem {
 public:
+    // For tests: the first reading of every font system made from now on
+    // is shared between two threads at this font (0: only a large
+    // collection's, at its middle).
+    static void splitFirstReadingAt(size_t font);
+
     // The fonts Qt is given besides the interface font and the caption
     // family: those they fall back to for characters they lack (finding
     // them costs a sort of every installed font), or none, for a run that
@@ -104,7 +109,9 @@ private:
     struct Faces;
     struct Scanned;
     struct Prefetch;
-    static Scanned scan(const Faces& faces);
+    static Scanned scan(const Faces& faces, size_t begin, size_t end);
+    static Scanned merged(Scanned first, Scanned second);
+    static Scanned finished(Scanned scanned);
     std::unique_ptr<Prefetch> prefetch_;
 
     // Resolved on first use, also from makeFont for an unknown face.

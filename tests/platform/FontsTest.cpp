@@ -279,6 +279,43 @@ TEST(FontSystemReading, FontsAddedOrDroppedAfterTheFontSystemIsMadeCount)
     }
 }
 
+// A large collection is read by two threads, each taking one part of the
+// fonts in order: wherever the parts meet, even inside a family, the
+// families are those of one reading of them all.
+TEST(FontSystemReading, APartedReadingFindsWhatOneReadingFinds)
+{
+    const auto reading = [] {
+        FontSystem fonts;
+        std::vector<std::tuple<QString, QString, int, QString, std::vector<std::pair<QString, int>>>> rows;
+        for (const FontFamilyInfo& f : fonts.enumerateFamilies()) {
+            std::vector<std::pair<QString, int>> files;
+            for (const FontFileInfo& file : f.files)
+                files.emplace_back(file.path, file.index);
+            rows.emplace_back(f.faceName, f.primaryFamily, f.charSet, f.defaultName, files);
+        }
+        // Every name that reaches a family reaches the same one, other
+        // names (UnDotum's Korean one) included.
+        QStringList reached;
+        for (const auto& row : rows) {
+            for (const QString& name : {std::get<0>(row), std::get<1>(row), std::get<3>(row)})
+                reached << fonts.familyInfo(name).faceName;
+        }
+        reached << fonts.familyInfo(QStringLiteral("은 돋움")).faceName;
+        return std::make_pair(rows, reached);
+    };
+    const auto whole = reading();
+    ASSERT_GE(whole.first.size(), 5u);
+    size_t fonts = 0;
+    for (const auto& row : whole.first)
+        fonts += std::get<4>(row).size();
+    for (size_t at = 1; at < fonts; ++at) {
+        SCOPED_TRACE(at);
+        FontSystem::splitFirstReadingAt(at);
+        EXPECT_EQ(reading(), whole);
+    }
+    FontSystem::splitFirstReadingAt(0);
+}
+
 TEST(FontTable, CountsLiveFontsAndIgnoresUnknownIds)
 {
     FontTable table;
