@@ -310,6 +310,15 @@ void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks)
     if (made)
         made = FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
     if (made && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
+        // The interface's own faces are opened as the list's are: one
+        // opening of each file, large TrueType outlines read as needed.
+        if (FcFontSet* set = FcConfigGetFonts(interface, FcSetSystem)) {
+            for (int f = 0; f < set->nfont; ++f) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(set->fonts[f], FC_FILE, 0, &file) == FcResultMatch)
+                    shareFontFile(QByteArray(reinterpret_cast<const char*>(file)));
+            }
+        }
         configurations().all = all;
         configurations().interface = interface;
         qAddPostRoutine(releaseConfigurations);

@@ -268,5 +268,35 @@ TEST(SharedFontFiles, RowFontsReadTheirFilesThroughSharedOpenings)
         GTEST_SKIP() << "Qt's font database was filled before the first FontSystem of this process";
 }
 
+// The families Qt holds itself, the interface's and those it falls back to,
+// are opened as the list's faces are when Qt draws with them.
+TEST(SharedFontFiles, InterfaceFontsReadTheirFilesThroughSharedOpenings)
+{
+    FontSystem fonts;
+    const QStringList qtFamilies = QFontDatabase::families();
+    const std::vector<FontFamilyInfo> families = fonts.enumerateFamilies();
+    int notInQt = 0;
+    for (const FontFamilyInfo& f : families)
+        notInQt += qtFamilies.contains(f.primaryFamily) ? 0 : 1;
+    if (notInQt == 0)
+        GTEST_SKIP() << "Qt's font database was filled before the first FontSystem of this process";
+    int checked = 0;
+    for (const FontFamilyInfo& f : families) {
+        if (!qtFamilies.contains(f.primaryFamily) || f.files.empty())
+            continue;
+        SCOPED_TRACE(f.primaryFamily.toStdString());
+        // By its own name, through Qt's family lookup, as the interface draws.
+        QFont font(f.primaryFamily);
+        font.setPixelSize(23);
+        EXPECT_GT(QFontMetrics(font).horizontalAdvance(QStringLiteral("Aa")), 0);
+        int faces = 0;
+        for (const FontFileInfo& file : f.files)
+            faces += sharedFontFile(QFile::encodeName(file.path)).faces;
+        EXPECT_GE(faces, 1);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 } // namespace
 } // namespace typoran
