@@ -145,6 +145,8 @@ struct Configurations {
     FcConfig* interface = nullptr; // Qt's, current from the first FontSystem on
 };
 
+bool qtGivenItsFonts = false;
+
 Configurations& configurations()
 {
     static Configurations c;
@@ -253,26 +255,64 @@ QGuiApplication* guiApplication()
 
 // Once, with the application object in place: Qt's database is filled from
 // the current configuration on first use, so it gets the small one.
-void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks)
+// Qt is given its fonts once, by the first font system, and only if its
+// database is still empty: filled already (fonts were used before the
+// first FontSystem), it keeps every font, as reading it again would drop
+// the application fonts it was given.
+bool qtWantsItsFonts()
 {
-    static bool done = false;
-    if (done || !guiApplication())
-        return;
-    done = true;
-    // Qt filled its database already (fonts were used before the first
-    // FontSystem): it keeps every font, as reading it again would drop the
-    // application fonts it was given.
-    if (QFontDatabasePrivate* qtFonts = QFontDatabasePrivate::instance(); qtFonts && qtFonts->populated)
-        return;
-    FcConfig* all = FcConfigReference(nullptr);
-    if (!all)
-        return;
-    // The same rules and folders as the configuration with every font.
-    FcStrList* files = FcConfigGetConfigFiles(all);
-    const FcChar8* mainFile = files ? FcStrListNext(files) : nullptr;
-    const QByteArray mainFileName = mainFile ? QByteArray(reinterpret_cast<const char*>(mainFile)) : QByteArray();
+    if (qtGivenItsFonts || !guiApplication())
+        return false;
+    QFontDatabasePrivate* qtFonts = QFontDatabasePrivate::instance();
+    return !(qtFonts && qtFonts->populated);
+}
+
+// The rules and folders of the configuration a program reads by default,
+// parsed for Qt's configuration on a thread of their own while fontconfig
+// loads the configuration with every font from the same files.
+std::future<FcConfig*> parseInterfaceRules()
+{
+    return std::async(std::launch::async, [] {
+        FcConfig* config = FcConfigCreate();
+        if (config && !FcConfigParseAndLoad(config, nullptr, FcFalse)) {
+            FcConfigDestroy(config);
+            config = nullptr;
+        }
+        return config;
+    });
+}
+
+QByteArray firstConfigFile(FcConfig* config)
+{
+    FcStrList* files = FcConfigGetConfigFiles(config);
+    const FcChar8* first = files ? FcStrListNext(files) : nullptr;
+    const QByteArray name = first ? QByteArray(reinterpret_cast<const char*>(first)) : QByteArray();
     if (files)
         FcStrListDone(files);
+    return name;
+}
+
+void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks, std::future<FcConfig*> rules)
+{
+    FcConfig* parsed = rules.valid() ? rules.get() : nullptr;
+    if (!qtWantsItsFonts()) {
+        if (parsed)
+            FcConfigDestroy(parsed);
+        return;
+    }
+    qtGivenItsFonts = true;
+    FcConfig* all = FcConfigReference(nullptr);
+    if (!all) {
+        if (parsed)
+            FcConfigDestroy(parsed);
+        return;
+    }
+    // The same rules and folders as the configuration with every font.
+    const QByteArray mainFileName = firstConfigFile(all);
+    if (parsed && (mainFileName.isEmpty() || firstConfigFile(parsed) != mainFileName)) {
+        FcConfigDestroy(parsed);
+        parsed = nullptr;
+    }
     if (mainFileName.isEmpty()) {
         FcConfigDestroy(all);
         return;
@@ -304,9 +344,10 @@ void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks)
     }
     xml += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont></fontconfig>\n";
 
-    FcConfig* interface = FcConfigCreate();
+    FcConfig* interface = parsed ? parsed : FcConfigCreate();
     bool made = interface
-        && FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse);
+        && (parsed
+            || FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse));
     if (made)
         made = FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
     if (made && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
@@ -628,9 +669,12 @@ struct FontSystem::Prefetch {
 };
 
 FontSystem::FontSystem(Fallbacks fallbacks)
-    : prefetch_(std::make_unique<Prefetch>(Faces::now()))
 {
-    giveQtTheInterfaceFonts(fallbacks);
+    // Three things at once: the rules for Qt's configuration parsed, every
+    // font loaded and then read, Qt's families chosen.
+    std::future<FcConfig*> rules = qtWantsItsFonts() ? parseInterfaceRules() : std::future<FcConfig*>();
+    prefetch_ = std::make_unique<Prefetch>(Faces::now());
+    giveQtTheInterfaceFonts(fallbacks, std::move(rules));
 }
 
 FontSystem::~FontSystem() = default;
