@@ -29,6 +29,7 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int runWindow(int& argc, char** argv)
 {
+    typoran::startLoadingFonts();
     QApplication app(argc, argv);
     // The desktop entry's name: the window manager finds the icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.typoran.typoran"));
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    startLoadingFonts();
     QApplication app(argc, argv);
     // The pages are text only: the hidden window shows no one anything.
     FontSystem fonts(line.command == Command::Html ? FontSystem::Fallbacks::None : FontSystem::Fallbacks::Interface);

@@ -155,6 +155,9 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // As the program starts.
+    if (argc >= 2 && (qstrcmp(argv[1], "--app") == 0 || qstrcmp(argv[1], "--phases") == 0))
+        typoran::startLoadingFonts();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     // Each mode ends when the event loop is idle after the first paint.

@@ -668,11 +668,28 @@ struct FontSystem::Prefetch {
     Prefetch& operator=(const Prefetch&) = delete;
 };
 
+namespace {
+std::future<void>& fontLoading()
+{
+    static std::future<void> loading;
+    return loading;
+}
+} // namespace
+
+void startLoadingFonts()
+{
+    std::future<void>& loading = fontLoading();
+    if (!loading.valid())
+        loading = std::async(std::launch::async, [] { FcInit(); });
+}
+
 FontSystem::FontSystem(Fallbacks fallbacks)
 {
     // Three things at once: the rules for Qt's configuration parsed, every
     // font loaded and then read, Qt's families chosen.
     std::future<FcConfig*> rules = qtWantsItsFonts() ? parseInterfaceRules() : std::future<FcConfig*>();
+    if (std::future<void>& loading = fontLoading(); loading.valid())
+        loading.get();
     prefetch_ = std::make_unique<Prefetch>(Faces::now());
     giveQtTheInterfaceFonts(fallbacks, std::move(rules));
 }

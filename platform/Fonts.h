@@ -34,6 +34,11 @@ struct FontFamilyInfo {
 // could not read the folder.
 bool addApplicationFontFolder(const QString& folder);
 
+// Starts fontconfig's loading of the installed fonts on a thread of its own,
+// so that it runs beside the application's own start; the first FontSystem
+// waits for it.
+void startLoadingFonts();
+
 // Reads every family that fontconfig lists (FC_FAMILY, FC_FAMILYLANG,
 // FC_LANG, FC_FILE), one entry per family, unsorted. Faces whose name begins
 // with "@" or "\" are still reported; the catalogue skips them.
