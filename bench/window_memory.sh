@@ -60,7 +60,7 @@ main_window() {
 }
 
 # One start: waits for the window, lets the program go idle, keeps a
-# screenshot, closes the window and prints the peak.
+# screenshot, ends the program and prints the peak.
 start() { # screenshot-file-or-empty
     /usr/bin/time -f "%M %e" -o "$work/time" "$work/prog/typoran" >"$work/out.log" 2>&1 &
     local pid=$!
@@ -72,7 +72,10 @@ start() { # screenshot-file-or-empty
     wait_for 20 main_window >/dev/null || { echo "no window" >&2; kill "$pid"; wait "$pid"; return 1; }
     sleep 1.5
     [ -n "$1" ] && import -window root "$1"
-    xdotool key --window "$(main_window)" --clearmodifiers alt+F4 2>/dev/null
+    # SIGTERM ends the program as closing its window does. An Alt+F4 typed
+    # here closed the next start's window too, within a second of showing
+    # it, before its screenshot was taken.
+    kill -TERM $(pgrep -P "$pid") 2>/dev/null
     wait_for 20 sh -c "! kill -0 $pid 2>/dev/null" || kill "$pid"
     wait "$pid"
     read -r peak elapsed <"$work/time"
