@@ -7,6 +7,9 @@
 //   bench_startup --app FOLDER       the main window started up, shown and laid out, then exit
 //   bench_startup --ini FOLDER       median time of reading and writing font.ini
 //
+// The first four print "idle NS", the monotonic clock when the event loop
+// went idle, so that a caller can time the start-up without the teardown.
+//
 // Run the first two under hyperfine for the process-level ratio.
 
 #include "app/Form1.h"
@@ -26,6 +29,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -161,9 +165,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     // Each mode ends when the event loop is idle after the first paint.
-    auto runUntilIdle = [&app] {
+    // It prints when that was on the monotonic clock, for a caller that read
+    // the clock before starting this process: the start-up without the
+    // teardown that follows.
+    auto runUntilIdle = [&app](bool printIdle = true) {
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
-        return app.exec();
+        const int rc = app.exec();
+        if (printIdle) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("idle %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        }
+        return rc;
     };
     if (args.size() >= 2 && args[1] == "--minimal") {
         QWidget w;
@@ -211,7 +224,7 @@ int main(int argc, char** argv)
         lap("settings and catalogue");
         form.showStartWindow();
         lap("show, layout, row fonts");
-        const int rc = runUntilIdle();
+        const int rc = runUntilIdle(!phases);
         lap("first paint, idle");
         if (phases) {
             std::printf("%d fonts\n", form.catalogue().count());
