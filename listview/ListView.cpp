@@ -357,6 +357,21 @@ void ListView::CreateRowFont(int slot)
     RowFonts[static_cast<size_t>(slot)] = table_.create(font);
 }
 
+// The faces of the slots about to get a font, opened meanwhile on a thread
+// of their own: a page of faces not drawn before costs about half as long.
+FacesOpenedAhead ListView::openFacesAhead(int firstSlot, int lastSlot) const
+{
+    QStringList faces;
+    if (Check4->value() == 0) {
+        for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+            const int e = topRow() + slot;
+            if (e >= 0 && e < entryCount())
+                faces.append(catalogue_.entry(e).faceName());
+        }
+    }
+    return fonts_.openFacesAhead(faces, Check1[0]->value() != 0, Check1[1]->value() != 0);
+}
+
 void ListView::releaseSlot(int slot)
 {
     FontTable::Id& id = RowFonts[static_cast<size_t>(slot)];
@@ -368,6 +383,7 @@ void ListView::releaseSlot(int slot)
 
 void ListView::RebuildRowFonts()
 {
+    const FacesOpenedAhead ahead = openFacesAhead(0, static_cast<int>(RowFonts.size()) - 1);
     for (int slot = 0; slot < static_cast<int>(RowFonts.size()); ++slot) {
         releaseSlot(slot);
         CreateRowFont(slot);
@@ -381,6 +397,7 @@ void ListView::ResizeRowFontCache()
     if (last < VisibleRows) {
         RowFonts.resize(static_cast<size_t>(VisibleRows) + 1, 0);
         releaseSlot(last);
+        const FacesOpenedAhead ahead = openFacesAhead(std::max(last, 0), VisibleRows);
         for (int slot = last; slot <= VisibleRows; ++slot)
             CreateRowFont(slot);
     } else {

@@ -147,6 +147,7 @@ private:
     double innerHeightTwips() const;
     double innerWidthTwips() const;
     void releaseSlot(int slot);
+    FacesOpenedAhead openFacesAhead(int firstSlot, int lastSlot) const;
     void shiftCacheDown();
     void shiftCacheUp();
     void drawRowBody(class QPainter& p, int e, int k, const QFont* fallback);

@@ -5,14 +5,23 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// The library Qt's FreeType engine opens the calling thread's faces in.
+FT_Library qt_getFreetype();
 
 namespace typoran {
 
@@ -193,6 +202,189 @@ void closeSharedFile(FT_Stream stream)
     delete stream;
 }
 
+
+// A face of a shared file through its one shared stream, any other file
+// exactly as FreeType would open it.
+FT_Error openFace(FT_Library library, const char* path, FT_Long index, FT_Face* face)
+{
+    FT_Open_Args args{};
+    // FreeType refuses these before it takes the stream, which would then
+    // never be closed.
+    SharedFile* file = library && face ? acquireFile(path) : nullptr;
+    if (!file) {
+        args.flags = FT_OPEN_PATHNAME;
+        args.pathname = const_cast<char*>(path);
+        return FT_Open_Face(library, &args, index, face);
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->base = file->base;
+    stream->size = file->size;
+    if (!file->base)
+        stream->read = readSharedFile;
+    stream->descriptor.pointer = file;
+    stream->close = closeSharedFile;
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    return FT_Open_Face(library, &args, index, face);
+}
+
+// ------------------------------------------------------ faces opened ahead
+
+// A FreeType library may open faces on one thread at a time, and Qt's
+// belongs to the thread that draws. A face opened ahead therefore gets a
+// library of its own, used by the opening thread until the face is handed
+// over and by whoever holds the face after: never by two threads at once.
+// It has the settings of Qt's library, which the engine's glyphs are loaded
+// and drawn with, and goes when its face is closed.
+
+// A module property of Qt's library, copied to each library of its own.
+struct LibraryProperty {
+    const char* module;
+    const char* name;
+    std::array<unsigned char, 64> value{};
+    bool known = false;
+};
+
+std::vector<LibraryProperty> propertiesOf(FT_Library library)
+{
+    // Whatever decides how faces are hinted, darkened and drawn; a property
+    // a module lacks in this FreeType is left as it is.
+    static const std::pair<const char*, const char*> names[] = {
+        {"cff", "no-stem-darkening"},        {"cff", "hinting-engine"},
+        {"cff", "darkening-parameters"},     {"type1", "no-stem-darkening"},
+        {"type1", "hinting-engine"},         {"type1", "darkening-parameters"},
+        {"t1cid", "no-stem-darkening"},      {"t1cid", "hinting-engine"},
+        {"t1cid", "darkening-parameters"},   {"truetype", "interpreter-version"},
+        {"autofitter", "no-stem-darkening"}, {"autofitter", "darkening-parameters"},
+        {"autofitter", "default-script"},    {"autofitter", "fallback-script"},
+    };
+    std::vector<LibraryProperty> properties;
+    for (const auto& [module, name] : names) {
+        LibraryProperty p{module, name};
+        p.known = library && FT_Property_Get(library, module, name, p.value.data()) == FT_Err_Ok;
+        if (p.known)
+            properties.push_back(p);
+    }
+    return properties;
+}
+
+enum class AheadState { Waiting, Opening, Ready, Failed, Taken };
+
+struct AheadFace {
+    FaceOfFile key;
+    AheadState state = AheadState::Waiting;
+    FT_Face face = nullptr;
+};
+
+struct Ahead {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<AheadFace> faces; // the living object's, empty without one
+    std::vector<LibraryProperty> properties;
+    bool ending = false;
+    std::thread opener;
+    std::thread::id owner; // the thread the faces are for
+    std::vector<FT_Library> closed; // libraries whose face has gone
+    bool enabled = true;
+    FacesOpenedAhead::Counts counts;
+};
+
+// Never destroyed, as the shared files: Qt closes faces when it likes.
+Ahead& ahead()
+{
+    static Ahead* state = new Ahead;
+    return *state;
+}
+
+// The face's finalizer, inside FreeType's closing of it on the owner's
+// thread: its library goes when that thread next opens faces ahead, once
+// nothing of FreeType runs on it.
+void libraryOfClosedFace(void* object)
+{
+    auto* face = static_cast<FT_Face>(object);
+    Ahead& a = ahead();
+    const std::lock_guard<std::mutex> guard(a.lock);
+    a.closed.push_back(static_cast<FT_Library>(face->generic.data));
+}
+
+void dropClosedLibraries()
+{
+    std::vector<FT_Library> closed;
+    {
+        Ahead& a = ahead();
+        const std::lock_guard<std::mutex> guard(a.lock);
+        closed.swap(a.closed);
+    }
+    for (FT_Library library : closed)
+        FT_Done_FreeType(library);
+}
+
+FT_Face openInLibraryOfItsOwn(const FaceOfFile& key, const std::vector<LibraryProperty>& properties)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != FT_Err_Ok)
+        return nullptr;
+    for (const LibraryProperty& p : properties)
+        FT_Property_Set(library, p.module, p.name, p.value.data());
+    FT_Face face = nullptr;
+    if (openFace(library, key.path.constData(), key.index, &face) != FT_Err_Ok || !face) {
+        FT_Done_FreeType(library);
+        return nullptr;
+    }
+    face->generic.data = library;
+    face->generic.finalizer = libraryOfClosedFace;
+    return face;
+}
+
+// The opening thread: the last face nobody has asked for yet, until there
+// is none or the owner ends.
+void openFacesFromTheLast()
+{
+    Ahead& a = ahead();
+    std::unique_lock<std::mutex> lock(a.lock);
+    while (!a.ending) {
+        auto next = std::find_if(a.faces.rbegin(), a.faces.rend(),
+                                 [](const AheadFace& f) { return f.state == AheadState::Waiting; });
+        if (next == a.faces.rend())
+            break;
+        next->state = AheadState::Opening;
+        const FaceOfFile key = next->key;
+        lock.unlock();
+        FT_Face face = openInLibraryOfItsOwn(key, a.properties);
+        lock.lock();
+        next->face = face;
+        next->state = face ? AheadState::Ready : AheadState::Failed;
+        a.changed.notify_all();
+    }
+}
+
+// A face of the living object for a request: ready, or being opened and
+// waited for. Null when the caller opens it itself: the opening thread has
+// not reached it (and now never will), or it failed there.
+FT_Face takeFaceOpenedAhead(const char* path, FT_Long index)
+{
+    Ahead& a = ahead();
+    std::unique_lock<std::mutex> lock(a.lock);
+    // Only the owner's requests: its faces, and their libraries, are then
+    // closed on one thread, one after another.
+    if (a.faces.empty() || std::this_thread::get_id() != a.owner)
+        return nullptr;
+    auto it = std::find_if(a.faces.begin(), a.faces.end(), [&](const AheadFace& f) {
+        return f.key.index == index && f.key.path == path;
+    });
+    if (it != a.faces.end()) {
+        a.changed.wait(lock, [&] { return it->state != AheadState::Opening; });
+        if (it->state == AheadState::Ready) {
+            it->state = AheadState::Taken;
+            ++a.counts.handedOver;
+            return std::exchange(it->face, nullptr);
+        }
+        it->state = AheadState::Taken;
+    }
+    ++a.counts.openedElsewhere;
+    return nullptr;
+}
+
 } // namespace
 
 void shareFontFile(const QByteArray& path)
@@ -212,33 +404,103 @@ SharedFontFile sharedFontFile(const QByteArray& path)
     return {file->faces, file->base != nullptr};
 }
 
+FacesOpenedAhead::FacesOpenedAhead(std::vector<FaceOfFile> faces)
+{
+    Ahead& a = ahead();
+    dropClosedLibraries();
+    {
+        const std::lock_guard<std::mutex> guard(a.lock);
+        // One at a time: the window's thread is the only caller.
+        if (!a.enabled || !a.faces.empty() || a.opener.joinable())
+            return;
+    }
+    std::vector<AheadFace> wanted;
+    for (FaceOfFile& key : faces) {
+        if (key.path.isEmpty())
+            continue;
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const AheadFace& f) { return f.key == key; }))
+            wanted.push_back(AheadFace{std::move(key)});
+    }
+    // The caller opens the first itself at once: a second face at least
+    // for the thread to open.
+    if (wanted.size() < 2)
+        return;
+    std::vector<LibraryProperty> properties = propertiesOf(qt_getFreetype());
+    const std::lock_guard<std::mutex> guard(a.lock);
+    a.faces = std::move(wanted);
+    a.properties = std::move(properties);
+    a.ending = false;
+    a.counts = {};
+    a.owner = std::this_thread::get_id();
+    a.opener = std::thread(openFacesFromTheLast);
+    active_ = true;
+}
+
+FacesOpenedAhead::FacesOpenedAhead(FacesOpenedAhead&& other) noexcept
+    : active_(std::exchange(other.active_, false))
+{
+}
+
+FacesOpenedAhead::~FacesOpenedAhead()
+{
+    if (!active_)
+        return;
+    Ahead& a = ahead();
+    {
+        const std::lock_guard<std::mutex> guard(a.lock);
+        a.ending = true;
+    }
+    // At most the face being opened now is waited for.
+    if (a.opener.joinable())
+        a.opener.join();
+    std::vector<AheadFace> left;
+    {
+        const std::lock_guard<std::mutex> guard(a.lock);
+        left.swap(a.faces);
+        a.ending = false;
+    }
+    for (const AheadFace& f : left)
+        if (f.face)
+            FT_Done_Face(f.face);
+    dropClosedLibraries();
+}
+
+void FacesOpenedAhead::setEnabled(bool enabled)
+{
+    Ahead& a = ahead();
+    const std::lock_guard<std::mutex> guard(a.lock);
+    a.enabled = enabled;
+}
+
+void FacesOpenedAhead::finishOpening()
+{
+    Ahead& a = ahead();
+    if (active_ && a.opener.joinable())
+        a.opener.join();
+}
+
+FacesOpenedAhead::Counts FacesOpenedAhead::counts()
+{
+    Ahead& a = ahead();
+    const std::lock_guard<std::mutex> guard(a.lock);
+    return a.counts;
+}
+
 } // namespace typoran
 
 // Qt's FreeType engine opens every face by its file name. This definition
-// takes the place of FreeType's own for the whole program: a shared file is
-// opened through its one shared stream, any other file exactly as FreeType
-// would.
+// takes the place of FreeType's own for the whole program: a face opened
+// ahead is handed over, a shared file is opened through its one shared
+// stream, any other file exactly as FreeType would.
 extern "C" FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long index, FT_Face* face)
 {
     if (!path)
         return FT_Err_Invalid_Argument;
-    FT_Open_Args args{};
-    // FreeType refuses these before it takes the stream, which would then
-    // never be closed.
-    typoran::SharedFile* file = library && face ? typoran::acquireFile(path) : nullptr;
-    if (!file) {
-        args.flags = FT_OPEN_PATHNAME;
-        args.pathname = const_cast<char*>(path);
-        return FT_Open_Face(library, &args, index, face);
+    if (library && face) {
+        if (FT_Face ready = typoran::takeFaceOpenedAhead(path, index)) {
+            *face = ready;
+            return FT_Err_Ok;
+        }
     }
-    auto* stream = new FT_StreamRec{};
-    stream->base = file->base;
-    stream->size = file->size;
-    if (!file->base)
-        stream->read = typoran::readSharedFile;
-    stream->descriptor.pointer = file;
-    stream->close = typoran::closeSharedFile;
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
-    return FT_Open_Face(library, &args, index, face);
+    return typoran::openFace(library, path, index, face);
 }

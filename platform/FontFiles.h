@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace typoran {
 
 // TrueType files read at once at most; more are mapped.
@@ -26,5 +28,42 @@ struct SharedFontFile {
     bool mapped = false;
 };
 SharedFontFile sharedFontFile(const QByteArray& path);
+
+// A face of a font file.
+struct FaceOfFile {
+    QByteArray path;
+    int index = 0;
+    bool operator==(const FaceOfFile&) const = default;
+};
+
+// Faces about to be opened one after another (the rows of a page, each in a
+// face of its own), opened meanwhile on a thread of their own from the last:
+// the caller's own requests start from the first, and take each face that
+// is ready when they reach it. Opening a large face is most of what a new
+// row costs. While this object lives, FreeType's face opening hands over
+// those faces; what nobody asked for is closed when it goes.
+class FacesOpenedAhead {
+public:
+    explicit FacesOpenedAhead(std::vector<FaceOfFile> faces);
+    ~FacesOpenedAhead();
+    FacesOpenedAhead(FacesOpenedAhead&& other) noexcept;
+    FacesOpenedAhead(const FacesOpenedAhead&) = delete;
+    FacesOpenedAhead& operator=(const FacesOpenedAhead&) = delete;
+    FacesOpenedAhead& operator=(FacesOpenedAhead&&) = delete;
+
+    // For tests: whether faces are opened ahead at all (they are unless
+    // told otherwise); waiting until the thread has opened every face; what
+    // the last object's life saw of FreeType's face opening.
+    static void setEnabled(bool enabled);
+    void finishOpening();
+    struct Counts {
+        int handedOver = 0;     // faces opened ahead and asked for
+        int openedElsewhere = 0; // faces asked for and opened by the caller
+    };
+    static Counts counts();
+
+private:
+    bool active_ = false;
+};
 
 } // namespace typoran

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <optional>
@@ -968,6 +969,66 @@ QString FontSystem::privateFamily(int family) const
                                             new FontFile{QFile::decodeName(f.file), f.index});
     }
     return name;
+}
+
+// Qt's own choice among the files of a private family: the style nearest the
+// request, weight difference in tenths first and a wrong slant far behind;
+// of files with the same weight, slant and width, the last handed over; of
+// equally near styles, the first handed over. Bitmap faces are chosen by
+// size as well, and are not predicted.
+const FontSystem::FaceFile* FontSystem::drawnFile(const std::vector<FaceFile>& files, bool bold, bool italic)
+{
+    struct Style {
+        int weight;
+        QFont::Style slant;
+        int width;
+        const FaceFile* file;
+    };
+    std::vector<Style> styles;
+    for (const FaceFile& f : files) {
+        if (!f.scalable)
+            return nullptr;
+        const QFont::Style slant = f.slant >= FC_SLANT_OBLIQUE ? QFont::StyleOblique
+            : f.slant >= FC_SLANT_ITALIC                       ? QFont::StyleItalic
+                                                               : QFont::StyleNormal;
+        auto same = std::find_if(styles.begin(), styles.end(), [&](const Style& s) {
+            return s.weight == f.weight && s.slant == slant && s.width == f.width;
+        });
+        if (same != styles.end())
+            same->file = &f;
+        else
+            styles.push_back({f.weight, slant, f.width, &f});
+    }
+    const int weight = bold ? QFont::Bold : QFont::Normal;
+    const QFont::Style slant = italic ? QFont::StyleItalic : QFont::StyleNormal;
+    const FaceFile* best = nullptr;
+    int nearest = 0xffff;
+    for (const Style& s : styles) {
+        int d = std::abs((weight - s.weight) / 10);
+        if (s.slant != slant)
+            d += slant != QFont::StyleNormal && s.slant != QFont::StyleNormal ? 0x0001 : 0x1000;
+        if (d < nearest) {
+            nearest = d;
+            best = s.file;
+        }
+    }
+    return best;
+}
+
+FacesOpenedAhead FontSystem::openFacesAhead(const QStringList& faceNames, bool bold, bool italic) const
+{
+    std::vector<FaceOfFile> faces;
+    for (const QString& name : faceNames) {
+        const int family = familyIndexOf(name);
+        const FaceFile* file = family < 0 ? nullptr : drawnFile(families_[static_cast<size_t>(family)].files, bold, italic);
+        if (!file)
+            continue;
+        // Opened ahead as the font would open it: through the one opening
+        // of its file.
+        shareFontFile(file->file);
+        faces.push_back({file->file, file->index});
+    }
+    return FacesOpenedAhead(std::move(faces));
 }
 
 QString FontSystem::drawnFamily(const QFont& font) const

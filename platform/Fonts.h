@@ -2,6 +2,8 @@
 // The installed font families as fontconfig reports them, and the table of
 // live fonts that the list's row cache creates and deletes by id.
 
+#include "platform/FontFiles.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QHash>
@@ -86,6 +88,11 @@ public:
     QFont makeFont(const QString& faceName, bool bold, bool italic, bool underline,
                    bool strikeOut, bool noMerging) const;
 
+    // The faces of fonts about to be made by makeFont, one after another,
+    // opened meanwhile on a thread of their own, for as long as the object
+    // returned lives. Only the face itself: the interface's fonts are open.
+    FacesOpenedAhead openFacesAhead(const QStringList& faceNames, bool bold, bool italic) const;
+
     // The primary family whose files a font made by makeFont draws with;
     // for any other font, the family Qt draws it with.
     QString drawnFamily(const QFont& font) const;
@@ -108,6 +115,8 @@ private:
         QString defaultName;
     };
     static std::vector<FontFileInfo> fileInfos(const std::vector<FaceFile>& files);
+    // The file Qt draws a family's font of this weight and style from.
+    static const FaceFile* drawnFile(const std::vector<FaceFile>& files, bool bold, bool italic);
 
     // A reading of fontconfig's fonts (Fonts.cpp); the first one starts with
     // the font system and runs beside the window's construction.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
+
+// The library Qt's FreeType engine opens the calling thread's faces in.
+FT_Library qt_getFreetype();
 
 namespace typoran {
 namespace {
@@ -188,6 +193,90 @@ TEST_F(SharedFontFormats, GlyphsAreTheSameAsFromTheFileItself)
     }
 }
 
+// Faces opened ahead are handed to whoever asks for them, whatever library
+// they ask with; those nobody asked for are closed when the object goes.
+TEST_F(SharedFontFormats, FacesOpenedAheadAreHandedOverAndTheOthersClosed)
+{
+    ASSERT_TRUE(made);
+    const QByteArray pair = QFile::encodeName(formats->filePath("pair.ttc"));
+    const QByteArray large = QFile::encodeName(formats->filePath("large-pair.ttc"));
+    const QByteArray cff = QFile::encodeName(formats->filePath("cff.otf"));
+    for (const QByteArray& path : {pair, large, cff})
+        shareFontFile(path);
+    FT_Face second = nullptr;
+    FT_Face cffFace = nullptr;
+    {
+        FacesOpenedAhead ahead({{pair, 0}, {pair, 1}, {large, 0}, {large, 1}, {cff, 0}});
+        ahead.finishOpening();
+        EXPECT_EQ(sharedFontFile(pair).faces, 2);
+        EXPECT_EQ(sharedFontFile(large).faces, 2);
+        EXPECT_EQ(sharedFontFile(cff).faces, 1);
+
+        second = open(pair, 1);
+        cffFace = open(cff);
+        ASSERT_TRUE(second && cffFace);
+        EXPECT_STREQ(second->family_name, "Typoran Pair Probe Two");
+        EXPECT_EQ(second->face_index, 1);
+        EXPECT_STREQ(cffFace->family_name, "Typoran Cff Probe");
+        // Handed over, not opened again.
+        EXPECT_EQ(sharedFontFile(pair).faces, 2);
+        EXPECT_EQ(sharedFontFile(cff).faces, 1);
+        EXPECT_EQ(FacesOpenedAhead::counts().handedOver, 2);
+        EXPECT_EQ(FacesOpenedAhead::counts().openedElsewhere, 0);
+    }
+    EXPECT_EQ(sharedFontFile(pair).faces, 1);
+    EXPECT_EQ(sharedFontFile(large).faces, 0);
+    EXPECT_EQ(sharedFontFile(cff).faces, 1);
+    // A face handed over outlives the object, and draws.
+    EXPECT_EQ(FT_Load_Char(second, 'g', FT_LOAD_DEFAULT), 0);
+    EXPECT_GT(second->glyph->metrics.horiAdvance, 0);
+    FT_Done_Face(second);
+    FT_Done_Face(cffFace);
+    EXPECT_EQ(sharedFontFile(pair).faces, 0);
+    EXPECT_EQ(sharedFontFile(cff).faces, 0);
+
+    // Switched off, every face is opened by its caller.
+    FacesOpenedAhead::setEnabled(false);
+    {
+        FacesOpenedAhead ahead({{pair, 0}, {pair, 1}});
+        ahead.finishOpening();
+        EXPECT_EQ(sharedFontFile(pair).faces, 0);
+    }
+    FacesOpenedAhead::setEnabled(true);
+}
+
+// A face opened ahead is hinted and drawn as Qt's own library would: CFF
+// stems darkened as Qt asks, which a library left as FreeType makes it does
+// not do.
+TEST_F(SharedFontFormats, FacesOpenedAheadDrawAsInQtsLibrary)
+{
+    ASSERT_TRUE(made);
+    const QByteArray cff = QFile::encodeName(formats->filePath("cff.otf"));
+    const QByteArray plain = QFile::encodeName(formats->filePath("plain.ttf"));
+    const auto bitmapOf = [](FT_Face face) {
+        FT_Set_Pixel_Sizes(face, 0, 12);
+        EXPECT_EQ(FT_Load_Char(face, 'A', FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT), 0);
+        const FT_Bitmap& b = face->glyph->bitmap;
+        return QByteArray(reinterpret_cast<const char*>(b.buffer), static_cast<int>(b.rows) * b.pitch);
+    };
+    FacesOpenedAhead ahead({{cff, 0}, {plain, 0}});
+    ahead.finishOpening();
+    FT_Face opened = open(cff);
+    ASSERT_EQ(FacesOpenedAhead::counts().handedOver, 1);
+    FT_Face inQt = nullptr;
+    ASSERT_EQ(FT_New_Face(qt_getFreetype(), cff.constData(), 0, &inQt), 0);
+    FT_Library asMade = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&asMade), 0);
+    FT_Face inPlain = nullptr;
+    ASSERT_EQ(FT_New_Face(asMade, cff.constData(), 0, &inPlain), 0);
+
+    EXPECT_EQ(bitmapOf(opened), bitmapOf(inQt));
+    EXPECT_NE(bitmapOf(inPlain), bitmapOf(inQt)) << "the probe no longer shows darkened stems";
+    for (FT_Face face : {opened, inQt, inPlain})
+        FT_Done_Face(face);
+    FT_Done_FreeType(asMade);
+}
+
 TEST_F(SharedFontFileTest, FilesNotSharedOrNotFontsOpenAsFreeTypeOpensThem)
 {
     const QByteArray notShared = copyOfTestFont("own.ttf");
@@ -296,6 +385,49 @@ TEST(SharedFontFiles, InterfaceFontsReadTheirFilesThroughSharedOpenings)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// The faces opened ahead for fonts of the catalogue's families are the ones
+// Qt then asks FreeType for, in every weight and slant: none of its requests
+// is opened on the spot. Its own process: faces Qt opened before are not
+// asked for again.
+TEST(FacesOpenedAhead, AreTheFacesQtAsksForInEveryStyle)
+{
+    FontSystem fonts;
+    QStringList names;
+    const std::vector<FontFamilyInfo> families = fonts.enumerateFamilies();
+    for (const FontFamilyInfo& f : families)
+        names.append(f.faceName);
+    // The interface's own font, open before any list is drawn.
+    EXPECT_GT(QFontMetrics(QGuiApplication::font()).ascent(), 0);
+    const struct {
+        bool bold;
+        bool italic;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    int handedOver = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bold " << c.bold << ", italic " << c.italic);
+        FacesOpenedAhead ahead = fonts.openFacesAhead(names, c.bold, c.italic);
+        ahead.finishOpening();
+        if (!c.bold && !c.italic) {
+            // Each through the one opening of its file, as the font's own
+            // face would be.
+            for (const FontFamilyInfo& f : families) {
+                int faces = 0;
+                for (const FontFileInfo& file : f.files)
+                    faces += sharedFontFile(QFile::encodeName(file.path)).faces;
+                EXPECT_GE(faces, 1) << f.faceName.toStdString();
+            }
+        }
+        for (const QString& name : names) {
+            QFont font = fonts.makeFont(name, c.bold, c.italic, false, false, true);
+            font.setPixelSize(21);
+            EXPECT_GT(QFontMetrics(font).ascent(), 0);
+        }
+        EXPECT_EQ(FacesOpenedAhead::counts().openedElsewhere, 0);
+        handedOver += FacesOpenedAhead::counts().handedOver;
+    }
+    EXPECT_GE(handedOver, names.size());
 }
 
 } // namespace
