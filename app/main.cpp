@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     startLoadingFonts();
     QApplication app(argc, argv);
     // The pages are text only: the hidden window shows no one anything.
-    FontSystem fonts(line.command == Command::Html ? FontSystem::Fallbacks::None : FontSystem::Fallbacks::Interface);
+    FontSystem fonts(line.command == Command::Html ? FontSystem::QtFonts::None : FontSystem::QtFonts::Interface);
     QApplication::setFont(interfaceFont(QApplication::font()));
     return runOutput(line, fonts, stderr, isatty(STDERR_FILENO) != 0);
 }

@@ -293,7 +293,7 @@ QByteArray firstConfigFile(FcConfig* config)
     return name;
 }
 
-void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks, std::future<FcConfig*> rules)
+void giveQtTheInterfaceFonts(FontSystem::QtFonts qtFonts, std::future<FcConfig*> rules)
 {
     FcConfig* parsed = rules.valid() ? rules.get() : nullptr;
     if (!qtWantsItsFonts()) {
@@ -319,22 +319,22 @@ void giveQtTheInterfaceFonts(FontSystem::Fallbacks fallbacks, std::future<FcConf
         return;
     }
 
+    // Without fonts, the configuration refuses every font: matching even
+    // the interface's one family costs a pass over every installed font.
     QSet<QByteArray> families;
-    QStringList requests = QGuiApplication::font().families();
-    if (requests.isEmpty())
-        requests.append(QGuiApplication::font().family());
-    for (const QString& family : requests) {
-        if (fallbacks == FontSystem::Fallbacks::None) {
-            addMatchedFamily(all, family.toUtf8(), "ja", families);
-            continue;
+    if (qtFonts == FontSystem::QtFonts::Interface) {
+        QStringList requests = QGuiApplication::font().families();
+        if (requests.isEmpty())
+            requests.append(QGuiApplication::font().family());
+        for (const QString& family : requests) {
+            addFallbackFamilies(all, family.toUtf8(), nullptr, families);
+            addFallbackFamilies(all, family.toUtf8(), "ja", families);
         }
-        addFallbackFamilies(all, family.toUtf8(), nullptr, families);
-        addFallbackFamilies(all, family.toUtf8(), "ja", families);
+        // The caption family, which print names to Qt.
+        // Its fallbacks are those of the interface font in Japanese, which
+        // fontconfig has just sorted.
+        addMatchedFamily(all, QByteArray("ＭＳ Ｐゴシック"), "ja", families);
     }
-    // The caption family, which print names to Qt.
-    // Its fallbacks are those of the interface font in Japanese, which
-    // fontconfig has just sorted.
-    addMatchedFamily(all, QByteArray("ＭＳ Ｐゴシック"), "ja", families);
 
     QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><acceptfont>";
     for (const QByteArray& family : std::as_const(families)) {
@@ -684,7 +684,7 @@ void startLoadingFonts()
         loading = std::async(std::launch::async, [] { FcInit(); });
 }
 
-FontSystem::FontSystem(Fallbacks fallbacks)
+FontSystem::FontSystem(QtFonts qtFonts)
 {
     // Three things at once: the rules for Qt's configuration parsed, every
     // font loaded and then read, Qt's families chosen.
@@ -692,7 +692,7 @@ FontSystem::FontSystem(Fallbacks fallbacks)
     if (std::future<void>& loading = fontLoading(); loading.valid())
         loading.get();
     prefetch_ = std::make_unique<Prefetch>(Faces::now());
-    giveQtTheInterfaceFonts(fallbacks, std::move(rules));
+    giveQtTheInterfaceFonts(qtFonts, std::move(rules));
 }
 
 FontSystem::~FontSystem() = default;

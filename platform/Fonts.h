@@ -51,12 +51,13 @@ public:
     // collection's, at its middle).
     static void splitFirstReadingAt(size_t font);
 
-    // The fonts Qt is given besides the interface font and the caption
-    // family: those they fall back to for characters they lack (finding
-    // them costs a sort of every installed font), or none, for a run that
-    // draws nothing a person sees (the command line's HTML pages).
-    enum class Fallbacks { Interface, None };
-    explicit FontSystem(Fallbacks fallbacks = Fallbacks::Interface);
+    // The fonts Qt is given: the interface font, the caption family and
+    // the fonts they fall back to for characters they lack (finding them
+    // costs a sort of every installed font); or none at all, for a run that
+    // draws nothing a person sees (the command line's HTML pages), where Qt
+    // measures the hidden window's text with empty boxes.
+    enum class QtFonts { Interface, None };
+    explicit FontSystem(QtFonts qtFonts = QtFonts::Interface);
     ~FontSystem();
     FontSystem(const FontSystem&) = delete;
     FontSystem& operator=(const FontSystem&) = delete;
