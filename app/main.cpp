@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,20 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QStri
 {
     if ((type == QtCriticalMsg || type == QtFatalMsg) && qtOwnHandler)
         qtOwnHandler(type, context, message);
+}
+
+// A command's run ends here: its files are closed and checked, its text
+// written. What the process holds goes with it; handing back every font's
+// records one by one (ten thousand of them in a large collection) only keeps
+// the shell waiting. A sanitizer build ends as usual, for its leak check.
+int endCommand(int code)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return code;
+#else
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
 }
 
 int runWindow(int& argc, char** argv)
@@ -102,7 +117,7 @@ int main(int argc, char** argv)
         // The list needs fonts only, no display.
         QCoreApplication app(argc, argv);
         FontSystem fonts;
-        return listFaces(line, fonts, STDOUT_FILENO);
+        return endCommand(listFaces(line, fonts, STDOUT_FILENO));
     }
 
     // Without a display the hidden window draws offscreen.
@@ -114,5 +129,5 @@ int main(int argc, char** argv)
     // The pages are text only: the hidden window shows no one anything.
     FontSystem fonts(line.command == Command::Html ? FontSystem::QtFonts::None : FontSystem::QtFonts::Interface);
     QApplication::setFont(interfaceFont(QApplication::font()));
-    return runOutput(line, fonts, stderr, isatty(STDERR_FILENO) != 0);
+    return endCommand(runOutput(line, fonts, stderr, isatty(STDERR_FILENO) != 0));
 }
