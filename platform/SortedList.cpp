@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <numeric>
 
 namespace typoran {
@@ -22,6 +24,35 @@ const QCollator& listCollator()
         return c;
     }();
     return collator;
+}
+
+// Lists this long make their sort keys on two threads: the keys are most of
+// what sorting ten thousand names costs, and a second thread (with a
+// collator of its own) costs less than the half it takes.
+constexpr qsizetype kItemsToShare = 2000;
+
+// The sort keys of the items, in their order. Keys made by two collators of
+// the same settings compare as keys of one.
+template <typename Items>
+std::vector<QCollatorSortKey> sortKeys(const Items& items)
+{
+    const auto keysOf = [&items](qsizetype from, qsizetype to) {
+        const QCollator& collator = listCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(static_cast<size_t>(to - from));
+        for (qsizetype i = from; i < to; ++i)
+            keys.push_back(collator.sortKey(items[static_cast<size_t>(i)]));
+        return keys;
+    };
+    const auto count = static_cast<qsizetype>(items.size());
+    if (count < kItemsToShare)
+        return keysOf(0, count);
+    const qsizetype half = count / 2;
+    std::future<std::vector<QCollatorSortKey>> later = std::async(std::launch::async, keysOf, half, count);
+    std::vector<QCollatorSortKey> keys = keysOf(0, half);
+    std::vector<QCollatorSortKey> rest = later.get();
+    keys.insert(keys.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    return keys;
 }
 
 } // namespace
@@ -60,11 +91,7 @@ void SortedList::addItems(const QStringList& items)
     }
 
     // Sort keys once per item instead of collating on every comparison.
-    const QCollator& collator = listCollator();
-    std::vector<QCollatorSortKey> newKeys;
-    newKeys.reserve(static_cast<size_t>(items.size()));
-    for (const QString& item : items)
-        newKeys.push_back(collator.sortKey(item));
+    const std::vector<QCollatorSortKey> newKeys = sortKeys(items);
     std::vector<size_t> order(newKeys.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -80,10 +107,7 @@ void SortedList::addItems(const QStringList& items)
 
     // Merge with the items already there; an old item goes before an equal
     // new one, as addItem would place it.
-    std::vector<QCollatorSortKey> oldKeys;
-    oldKeys.reserve(items_.size());
-    for (const QString& item : items_)
-        oldKeys.push_back(collator.sortKey(item));
+    const std::vector<QCollatorSortKey> oldKeys = sortKeys(items_);
     std::vector<QString> merged;
     std::vector<char> flags;
     merged.reserve(items_.size() + order.size());

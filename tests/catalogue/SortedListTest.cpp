@@ -42,10 +42,12 @@ TEST(SortedList, OrdersByJapaneseCollationIgnoringCase)
     }
 }
 
+// Long enough that the keys of the batch, and then of the items already
+// there, are made on two threads.
 TEST(SortedList, AddItemsMatchesAddingOneByOne)
 {
     QStringList batch;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         const int k = (i * 37) % 101;
         batch.append(QStringLiteral("%1Face %2%3").arg(1 + k % 3).arg(k % 2 ? "abc" : "ABC").arg(k));
         batch.append(QStringLiteral("%1ﾌｫﾝﾄ%2").arg(1 + k % 3).arg(k));
@@ -74,6 +76,12 @@ TEST(SortedList, AddItemsMatchesAddingOneByOne)
     }
     ASSERT_GE(many.currentIndex(), 0);
     EXPECT_EQ(many.item(many.currentIndex()), currentItem);
+
+    const QStringList more{"2Face abc7", "1ﾌｫﾝﾄ0", "3zzz", "1あ"};
+    for (const QString& s : more)
+        one.addItem(s);
+    many.addItems(more);
+    EXPECT_EQ(itemsOf(many), itemsOf(one));
 }
 
 TEST(SortedList, CursorStaysOnItsItemWhenOneIsAddedBefore)
