@@ -784,6 +784,11 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
 // reading of them all in order would have found them.
 FontSystem::Scanned FontSystem::merged(Scanned first, Scanned second)
 {
+    // Grown once: moving ten thousand families again on every growth costs
+    // more than the join itself.
+    first.families.reserve(first.families.size() + second.families.size());
+    first.scans.reserve(first.scans.size() + second.scans.size());
+    first.byPrimary.reserve(first.byPrimary.size() + static_cast<qsizetype>(second.families.size()));
     for (size_t i = 0; i < second.families.size(); ++i) {
         Family& family = second.families[i];
         FamilyScan& scan = second.scans[i];
@@ -817,7 +822,7 @@ FontSystem::Scanned FontSystem::finished(Scanned scanned)
     std::vector<FontFamilyInfo>& result = scanned.found;
     QHash<QString, int>& familyByName = scanned.familyByName;
     result.reserve(families.size());
-    familyByName.reserve(static_cast<qsizetype>(families.size()));
+    familyByName.reserve(static_cast<qsizetype>(families.size()) * 2);
     for (size_t i = 0; i < families.size(); ++i) {
         FontFamilyInfo info;
         info.faceName = scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
@@ -825,22 +830,22 @@ FontSystem::Scanned FontSystem::finished(Scanned scanned)
         info.charSet = scans[i].symbol ? kSymbolCharSet : charSetFromMask(scans[i].rules, scans[i].anyLanguage);
         families[i].defaultName = scans[i].englishName.isEmpty() ? families[i].primary : scans[i].englishName;
         info.defaultName = families[i].defaultName;
-        info.files = fileInfos(families[i].files);
-        // Two families with the same Japanese name: the first one keeps it.
-        if (!familyByName.contains(info.faceName))
-            familyByName.insert(info.faceName, static_cast<int>(i));
         result.push_back(std::move(info));
     }
-    // The other names of a family reach it as well (a caller may hold the
-    // primary or an English name), but never take a face name's place.
-    for (size_t i = 0; i < families.size(); ++i) {
-        if (!familyByName.contains(families[i].primary))
-            familyByName.insert(families[i].primary, static_cast<int>(i));
-        for (const QString& other : scans[i].otherNames) {
-            if (!familyByName.contains(other))
-                familyByName.insert(other, static_cast<int>(i));
-        }
+    // Every name that reaches a family, the weakest first, each one after
+    // taking the name over (one look-up each, where asking first takes two):
+    // a family's other names, as a caller may hold the primary or an English
+    // name, its primary before the rest and earlier families before later
+    // ones; then the face names, which no other name takes, the first of two
+    // families with the same Japanese name keeping it.
+    for (size_t i = families.size(); i-- > 0;) {
+        const QStringList& others = scans[i].otherNames;
+        for (qsizetype k = others.size(); k-- > 0;)
+            familyByName.insert(others[k], static_cast<int>(i));
+        familyByName.insert(families[i].primary, static_cast<int>(i));
     }
+    for (size_t i = result.size(); i-- > 0;)
+        familyByName.insert(result[i].faceName, static_cast<int>(i));
     return scanned;
 }
 

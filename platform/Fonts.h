@@ -27,7 +27,7 @@ struct FontFamilyInfo {
     QString primaryFamily; // the name fonts are created by
     int charSet = 0;       // 128 Japanese, 0 Western, 2 symbol, ...
     QString defaultName;   // the family's English name, else its first name
-    std::vector<FontFileInfo> files; // its styles, one face each
+    std::vector<FontFileInfo> files; // its styles, one face each (familyInfo only)
 };
 
 // Adds the fonts of a folder and its subfolders to fontconfig's fonts for
@@ -62,6 +62,9 @@ public:
     FontSystem(const FontSystem&) = delete;
     FontSystem& operator=(const FontSystem&) = delete;
 
+    // Every family's names and character set. Its files are left out:
+    // familyInfo makes them when asked, which for every family of a large
+    // collection would lengthen the start-up for nothing the list shows.
     std::vector<FontFamilyInfo> enumerateFamilies();
 
     // What the last enumeration found of the family a face name reaches:

@@ -339,7 +339,8 @@ TEST(SharedFontFiles, RowFontsReadTheirFilesThroughSharedOpenings)
     FontSystem fonts;
     const QStringList qtFamilies = QFontDatabase::families();
     int checked = 0;
-    for (const FontFamilyInfo& f : fonts.enumerateFamilies()) {
+    for (const FontFamilyInfo& listed : fonts.enumerateFamilies()) {
+        const FontFamilyInfo f = fonts.familyInfo(listed.faceName);
         // A family Qt holds itself may have been opened before it was shared.
         if (qtFamilies.contains(f.primaryFamily) || f.files.empty())
             continue;
@@ -370,7 +371,8 @@ TEST(SharedFontFiles, InterfaceFontsReadTheirFilesThroughSharedOpenings)
     if (notInQt == 0)
         GTEST_SKIP() << "Qt's font database was filled before the first FontSystem of this process";
     int checked = 0;
-    for (const FontFamilyInfo& f : families) {
+    for (const FontFamilyInfo& listed : families) {
+        const FontFamilyInfo f = fonts.familyInfo(listed.faceName);
         if (!qtFamilies.contains(f.primaryFamily) || f.files.empty())
             continue;
         SCOPED_TRACE(f.primaryFamily.toStdString());
@@ -412,7 +414,8 @@ TEST(FacesOpenedAhead, AreTheFacesQtAsksForInEveryStyle)
         if (!c.bold && !c.italic) {
             // Each through the one opening of its file, as the font's own
             // face would be.
-            for (const FontFamilyInfo& f : families) {
+            for (const FontFamilyInfo& listed : families) {
+                const FontFamilyInfo f = fonts.familyInfo(listed.faceName);
                 int faces = 0;
                 for (const FontFileInfo& file : f.files)
                     faces += sharedFontFile(QFile::encodeName(file.path)).faces;

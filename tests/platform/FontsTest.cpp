@@ -289,7 +289,7 @@ TEST(FontSystemReading, APartedReadingFindsWhatOneReadingFinds)
         std::vector<std::tuple<QString, QString, int, QString, std::vector<std::pair<QString, int>>>> rows;
         for (const FontFamilyInfo& f : fonts.enumerateFamilies()) {
             std::vector<std::pair<QString, int>> files;
-            for (const FontFileInfo& file : f.files)
+            for (const FontFileInfo& file : fonts.familyInfo(f.faceName).files)
                 files.emplace_back(file.path, file.index);
             rows.emplace_back(f.faceName, f.primaryFamily, f.charSet, f.defaultName, files);
         }
