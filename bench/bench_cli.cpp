@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -162,11 +163,14 @@ int main(int argc, char** argv)
     const QString work = dir.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
 
-    // html
-    const double html = medianSeconds(5, [&] {
-        return runProgram(program, {"html", "out", "--force"}, htmlConf, work);
-    });
-    const long htmlPeak = peakKilobytesOfChildren();
+    // html. The first run makes the pages (not counted); then the program
+    // and plain writes of its bytes in turn, both overwriting files of their
+    // own, so that each pair meets the same state of the disk, whose
+    // writeback makes either time swing; the ratio is taken pair by pair.
+    if (runProgram(program, {"html", "out", "--force"}, htmlConf, work).code != 0) {
+        std::fprintf(stderr, "the html run failed\n");
+        return 1;
+    }
     std::vector<std::pair<QString, QByteArray>> pages;
     qint64 bytes = 0;
     for (QDirIterator it(work + QStringLiteral("/out"), QDir::Files); it.hasNext();) {
@@ -178,15 +182,34 @@ int main(int argc, char** argv)
     }
     const QString floorDir = dir.filePath(QStringLiteral("floor"));
     QDir().mkpath(floorDir);
-    const double floor = bench::medianOf(5, [&] {
+    const auto writePlain = [&] {
         for (const auto& [name, content] : pages) {
             QFile f(floorDir + QLatin1Char('/') + name);
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(content);
         }
-    }) / 1000.0;
-    std::printf("html: %zu files, %.1f MB in %.2f s; plain writes %.3f s; ratio %.2f; peak %.1f MB\n",
-                pages.size(), bytes / 1e6, html, floor, html / std::max(floor, 1e-6), htmlPeak / 1024.0);
+    };
+    writePlain();
+    std::vector<double> htmlTimes, floorTimes, ratios;
+    for (int i = 0; i < 9; ++i) {
+        const Run r = runProgram(program, {"html", "out", "--force"}, htmlConf, work);
+        if (r.code != 0) {
+            std::fprintf(stderr, "run failed with %d\n", r.code);
+            return 1;
+        }
+        const double plain = bench::millisecondsOf(writePlain) / 1000.0;
+        htmlTimes.push_back(r.seconds);
+        floorTimes.push_back(plain);
+        ratios.push_back(r.seconds / std::max(plain, 1e-6));
+    }
+    const long htmlPeak = peakKilobytesOfChildren();
+    const double html = bench::median(htmlTimes);
+    const double floor = bench::median(floorTimes);
+    std::printf("html: %zu files, %.1f MB in %.2f s; plain writes %.3f s; ratio %.2f (pairs %.2f to %.2f); "
+                "peak %.1f MB\n",
+                pages.size(), bytes / 1e6, html, floor, bench::median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                htmlPeak / 1024.0);
     // The same run stopped where the pages would begin (a selection of no
     // face): the program's start, the fonts, "font.ini" and the window.
     const double setUp = medianSeconds(5, [&] {
