@@ -703,6 +703,11 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
     std::vector<Family>& families = scanned.families;
     std::vector<FamilyScan>& scans = scanned.scans;
     QHash<QString, size_t>& byPrimary = scanned.byPrimary;
+    // At most a family a font: grown once instead of rehashed and moved
+    // again at every doubling.
+    families.reserve(end - begin);
+    scans.reserve(end - begin);
+    byPrimary.reserve(static_cast<qsizetype>(end - begin));
     const LangSetPtr noLanguage(FcLangSetCreate());
     FreeTypeLibrary freeType;
 
