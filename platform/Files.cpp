@@ -7,6 +7,11 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -324,6 +329,163 @@ void TextFileWriter::close()
         err = closeErr;
     if (err != 0)
         raise(err);
+}
+
+namespace {
+enum QueuedKind { QueuedOpen, QueuedBytes, QueuedClose };
+
+// Bytes the caller may be ahead of the disk by: a few pages, so that the
+// progress it shows stays close to what is written.
+constexpr qsizetype kMostBytesQueued = 256 * 1024;
+
+// Lines are sent in pieces of about this many bytes.
+constexpr qsizetype kBytesSentAtOnce = 64 * 1024;
+} // namespace
+
+struct QueuedTextFiles::Queue {
+    struct Item {
+        int kind;
+        QString path;
+        QByteArray bytes;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Item> items;
+    qsizetype bytes = 0;
+    bool ending = false;
+    std::exception_ptr failure;
+    std::thread writer;
+
+    // The writer's thread: each file opened, filled and closed in turn, as
+    // a TextFileWriter would; the first failure stops it.
+    void write()
+    {
+        int fd = -1;
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait(guard, [this] { return !items.empty() || ending; });
+            if (items.empty())
+                break;
+            Item item = std::move(items.front());
+            items.pop_front();
+            bytes -= item.bytes.size();
+            changed.notify_all();
+            guard.unlock();
+            try {
+                if (item.kind == QueuedOpen) {
+                    if (fd >= 0)
+                        ::close(fd);
+                    fd = -1;
+                    const int opened =
+                        ::open(nativePath(item.path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                    if (opened < 0)
+                        raise(errno);
+                    fd = opened;
+                } else if (item.kind == QueuedBytes) {
+                    if (fd < 0)
+                        raise(EBADF);
+                    if (const int err = writeAll(fd, item.bytes.constData(), item.bytes.size()))
+                        raise(err);
+                } else if (fd >= 0) {
+                    const int closing = fd;
+                    fd = -1;
+                    if (const int err = closeChecked(closing))
+                        raise(err);
+                }
+            } catch (...) {
+                guard.lock();
+                failure = std::current_exception();
+                items.clear();
+                bytes = 0;
+                changed.notify_all();
+                break;
+            }
+            guard.lock();
+        }
+        // A file left open (the caller stopped halfway) is closed with what
+        // it was given.
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QueuedTextFiles::QueuedTextFiles()
+    : queue_(std::make_unique<Queue>())
+{
+    queue_->writer = std::thread([q = queue_.get()] { q->write(); });
+}
+
+QueuedTextFiles::~QueuedTextFiles()
+{
+    try {
+        sendPending();
+    } catch (...) {
+        // Already on its way out with another failure, or one the writer
+        // found: neither is raised from here.
+    }
+    {
+        const std::lock_guard<std::mutex> guard(queue_->lock);
+        queue_->ending = true;
+    }
+    queue_->changed.notify_all();
+    if (queue_->writer.joinable())
+        queue_->writer.join();
+}
+
+void QueuedTextFiles::send(int kind, QString path, QByteArray bytes)
+{
+    std::unique_lock<std::mutex> guard(queue_->lock);
+    queue_->changed.wait(guard, [this] { return queue_->bytes < kMostBytesQueued || queue_->failure; });
+    if (queue_->failure)
+        std::rethrow_exception(queue_->failure);
+    queue_->bytes += bytes.size();
+    queue_->items.push_back({kind, std::move(path), std::move(bytes)});
+    guard.unlock();
+    queue_->changed.notify_all();
+}
+
+void QueuedTextFiles::sendPending()
+{
+    if (pending_.isEmpty())
+        return;
+    QByteArray bytes = std::move(pending_);
+    pending_ = QByteArray();
+    send(QueuedBytes, QString(), std::move(bytes));
+}
+
+void QueuedTextFiles::open(const QString& path)
+{
+    sendPending();
+    send(QueuedOpen, path, QByteArray());
+}
+
+void QueuedTextFiles::writeLine(const QString& line)
+{
+    pending_ += encodeCp932(line);
+    pending_ += "\r\n";
+    if (pending_.size() >= kBytesSentAtOnce)
+        sendPending();
+}
+
+void QueuedTextFiles::close()
+{
+    sendPending();
+    send(QueuedClose, QString(), QByteArray());
+}
+
+void QueuedTextFiles::finish()
+{
+    sendPending();
+    std::unique_lock<std::mutex> guard(queue_->lock);
+    queue_->changed.wait(guard, [this] { return queue_->items.empty() || queue_->failure; });
+    // The last item may still be in the writer's hands.
+    queue_->ending = true;
+    guard.unlock();
+    queue_->changed.notify_all();
+    if (queue_->writer.joinable())
+        queue_->writer.join();
+    if (queue_->failure)
+        std::rethrow_exception(queue_->failure);
 }
 
 } // namespace typoran

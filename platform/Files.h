@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace typoran {
 
 // The whole content of a file. Raises when it cannot be read.
@@ -69,6 +71,34 @@ private:
 
     int fd_ = -1;
     QByteArray buffer_;
+};
+
+// Text files written one after another by a thread of their own, in the
+// order given, each line as TextFileWriter writes it: the caller makes the
+// next lines while the system creates, empties, fills and closes the files
+// before them. A failure is raised by the first call after it is known, at
+// the latest by finish(), and nothing after it is written. Going without
+// finish() (an exception on its way) writes what was given and closes the
+// file, as a TextFileWriter going would, and raises nothing.
+class QueuedTextFiles {
+public:
+    QueuedTextFiles();
+    ~QueuedTextFiles();
+    QueuedTextFiles(const QueuedTextFiles&) = delete;
+    QueuedTextFiles& operator=(const QueuedTextFiles&) = delete;
+
+    void open(const QString& path);
+    void writeLine(const QString& line);
+    void close();
+    // Waits until every file is written and closed.
+    void finish();
+
+private:
+    struct Queue;
+    void send(int kind, QString path, QByteArray bytes);
+    void sendPending();
+    std::unique_ptr<Queue> queue_;
+    QByteArray pending_;
 };
 
 } // namespace typoran

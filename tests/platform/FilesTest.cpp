@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
+#include <functional>
+#include <QFileInfo>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -307,6 +310,116 @@ TEST(TextFileWriter, AFullDiskIsReported)
             for (int i = 0; i < 100000; ++i) w.writeLine(QString(80, u'x')),
             PlatformError);
     } // the destructor does not raise
+}
+
+// The files written in turn by the queue's thread hold what a TextFileWriter
+// writes, an existing longer file emptied first.
+TEST(QueuedTextFiles, FilesHoldWhatATextFileWriterWrites)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QStringList lines;
+    } files[] = {
+        {"font01.html", {QStringLiteral("<title>フォント一覧表</title>"), QString(), QStringLiteral("C:\\ ① ก")}},
+        {"font02.html", {}},
+        {"font03.html", QStringList(30000, QStringLiteral("<td>行</td>"))},
+        {"font04.html", {QStringLiteral("last")}},
+    };
+    writeRaw(dir.filePath("font04.html"), "an older and much longer page that must disappear");
+    {
+        QueuedTextFiles out;
+        for (const auto& f : files) {
+            out.open(dir.filePath(f.name));
+            for (const QString& line : f.lines)
+                out.writeLine(line);
+            out.close();
+        }
+        out.finish();
+    }
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString reference = dir.filePath(QStringLiteral("reference-") + f.name);
+        TextFileWriter w;
+        w.open(reference);
+        for (const QString& line : f.lines)
+            w.writeLine(line);
+        w.close();
+        EXPECT_EQ(readRaw(dir.filePath(f.name)), readRaw(reference));
+    }
+}
+
+// A failure is raised on the caller's side, by a later call or by finish at
+// the latest, as the same error a TextFileWriter raises; the files after it
+// are never touched.
+TEST(QueuedTextFiles, AFailureIsRaisedAndNothingAfterItIsWritten)
+{
+    QTemporaryDir dir;
+    const auto failure = [](const std::function<void()>& work) -> std::optional<PlatformError> {
+        try {
+            work();
+        } catch (const PlatformError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    {
+        QueuedTextFiles out;
+        const std::optional<PlatformError> e = failure([&] {
+            out.open(dir.filePath("font01.html"));
+            out.writeLine("one");
+            out.close();
+            out.open(dir.filePath("missing/font02.html"));
+            out.writeLine("two");
+            out.close();
+            out.open(dir.filePath("font03.html"));
+            out.writeLine("three");
+            out.close();
+            out.finish();
+        });
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->kind(), PlatformError::Kind::PathNotFound);
+        EXPECT_EQ(e->code(), ENOENT);
+    }
+    EXPECT_EQ(readRaw(dir.filePath("font01.html")), QByteArray("one\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("font03.html")));
+
+    QueuedTextFiles full;
+    const std::optional<PlatformError> e = failure([&] {
+        full.open("/dev/full");
+        full.writeLine("one short line");
+        full.close();
+        full.finish();
+    });
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->code(), ENOSPC);
+    EXPECT_EQ(e->description(), QStringLiteral("ディスクの空き容量が不足しています。"));
+}
+
+// Stopped halfway by an error of the caller's own (the user's stop), the
+// queue writes what it was given and closes the file, as a TextFileWriter
+// going would; a failure it meets then is not raised.
+TEST(QueuedTextFiles, GoingWithoutFinishWritesWhatWasGiven)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("font01.html");
+    writeRaw(path, "an older and much longer page that must disappear");
+    EXPECT_THROW(
+        {
+            QueuedTextFiles out;
+            out.open(path);
+            out.writeLine("first row");
+            out.writeLine("second row");
+            throw PlatformError(QStringLiteral("中断しました。"));
+        },
+        PlatformError);
+    EXPECT_EQ(readRaw(path), QByteArray("first row\r\nsecond row\r\n"));
+
+    EXPECT_NO_THROW({
+        QueuedTextFiles out;
+        out.open("/dev/full");
+        out.writeLine("nowhere to go");
+    });
 }
 
 TEST(TextFileWriter, FailuresToOpenOrWriteRaise)
