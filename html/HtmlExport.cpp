@@ -144,8 +144,11 @@ void HtmlExport::writePages(const QString& folder)
     QPushButton* button = c_.Command2;
     QElapsedTimer sinceDrawn;
     int scan = 0; // goes on across pages: each page starts where the last stopped
+    // The pages are made here while a thread of their own writes the ones
+    // before: emptying, filling and closing a file takes the system about
+    // as long as making its text.
+    QueuedTextFiles out;
     for (int page = 1; page <= set.pages; ++page) {
-        TextFileWriter out;
         out.open(folder + htmlPageFileName(set.base, page));
         // A block of lines goes to the writer as one text joined by CR LF:
         // the same bytes, with one conversion instead of one per line.
@@ -176,6 +179,7 @@ void HtmlExport::writePages(const QString& folder)
         out.writeLine(htmlPageClosing(set, page).join(kCrLf));
         out.close();
     }
+    out.finish();
 }
 
 } // namespace typoran
