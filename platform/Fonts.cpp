@@ -826,31 +826,46 @@ FontSystem::Scanned FontSystem::finished(Scanned scanned)
     std::vector<FamilyScan>& scans = scanned.scans;
     std::vector<FontFamilyInfo>& result = scanned.found;
     QHash<QString, int>& familyByName = scanned.familyByName;
-    result.reserve(families.size());
-    familyByName.reserve(static_cast<qsizetype>(families.size()) * 2);
-    for (size_t i = 0; i < families.size(); ++i) {
-        FontFamilyInfo info;
-        info.faceName = scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
-        info.primaryFamily = families[i].primary;
-        info.charSet = scans[i].symbol ? kSymbolCharSet : charSetFromMask(scans[i].rules, scans[i].anyLanguage);
-        families[i].defaultName = scans[i].englishName.isEmpty() ? families[i].primary : scans[i].englishName;
-        info.defaultName = families[i].defaultName;
-        result.push_back(std::move(info));
-    }
+    const auto faceNameOf = [&](size_t i) -> const QString& {
+        return scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
+    };
     // Every name that reaches a family, the weakest first, each one after
     // taking the name over (one look-up each, where asking first takes two):
     // a family's other names, as a caller may hold the primary or an English
     // name, its primary before the rest and earlier families before later
     // ones; then the face names, which no other name takes, the first of two
-    // families with the same Japanese name keeping it.
-    for (size_t i = families.size(); i-- > 0;) {
-        const QStringList& others = scans[i].otherNames;
-        for (qsizetype k = others.size(); k-- > 0;)
-            familyByName.insert(others[k], static_cast<int>(i));
-        familyByName.insert(families[i].primary, static_cast<int>(i));
+    // families with the same Japanese name keeping it. A large collection's
+    // are gathered on a second thread, beside the families' entries.
+    const auto gatherNames = [&] {
+        familyByName.reserve(static_cast<qsizetype>(families.size()) * 2);
+        for (size_t i = families.size(); i-- > 0;) {
+            const QStringList& others = scans[i].otherNames;
+            for (qsizetype k = others.size(); k-- > 0;)
+                familyByName.insert(others[k], static_cast<int>(i));
+            familyByName.insert(families[i].primary, static_cast<int>(i));
+        }
+        for (size_t i = families.size(); i-- > 0;)
+            familyByName.insert(faceNameOf(i), static_cast<int>(i));
+    };
+    std::future<void> names;
+    if (families.size() >= kFontsToShare)
+        names = std::async(std::launch::async, gatherNames);
+
+    result.reserve(families.size());
+    for (size_t i = 0; i < families.size(); ++i) {
+        FontFamilyInfo info;
+        info.faceName = faceNameOf(i);
+        info.primaryFamily = families[i].primary;
+        info.charSet = scans[i].symbol ? kSymbolCharSet : charSetFromMask(scans[i].rules, scans[i].anyLanguage);
+        // Only the entry reads the default name; the names above never do.
+        families[i].defaultName = scans[i].englishName.isEmpty() ? families[i].primary : scans[i].englishName;
+        info.defaultName = families[i].defaultName;
+        result.push_back(std::move(info));
     }
-    for (size_t i = result.size(); i-- > 0;)
-        familyByName.insert(result[i].faceName, static_cast<int>(i));
+    if (names.valid())
+        names.get();
+    else
+        gatherNames();
     return scanned;
 }
 
