@@ -319,10 +319,15 @@ void giveQtTheInterfaceFonts(FontSystem::QtFonts qtFonts, std::future<FcConfig*>
         return;
     }
 
-    // Without fonts, the configuration refuses every font: matching even
-    // the interface's one family costs a pass over every installed font.
-    QSet<QByteArray> families;
-    if (qtFonts == FontSystem::QtFonts::Interface) {
+    FcConfig* interface = nullptr;
+    bool made = false;
+    if (qtFonts == FontSystem::QtFonts::None) {
+        // No rules, no folders, no fonts: even matching the interface's one
+        // family would cost a pass over every installed font.
+        interface = FcConfigCreate();
+        made = interface != nullptr;
+    } else {
+        QSet<QByteArray> families;
         QStringList requests = QGuiApplication::font().families();
         if (requests.isEmpty())
             requests.append(QGuiApplication::font().family());
@@ -334,23 +339,29 @@ void giveQtTheInterfaceFonts(FontSystem::QtFonts qtFonts, std::future<FcConfig*>
         // Its fallbacks are those of the interface font in Japanese, which
         // fontconfig has just sorted.
         addMatchedFamily(all, QByteArray("ＭＳ Ｐゴシック"), "ja", families);
-    }
 
-    QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><acceptfont>";
-    for (const QByteArray& family : std::as_const(families)) {
-        if (!fitsConfigText(family))
-            continue;
-        xml += "<pattern><patelt name=\"family\"><string>" + QString::fromUtf8(family).toHtmlEscaped().toUtf8()
-            + "</string></patelt></pattern>";
-    }
-    xml += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont></fontconfig>\n";
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><acceptfont>";
+        for (const QByteArray& family : std::as_const(families)) {
+            if (!fitsConfigText(family))
+                continue;
+            xml += "<pattern><patelt name=\"family\"><string>" + QString::fromUtf8(family).toHtmlEscaped().toUtf8()
+                + "</string></patelt></pattern>";
+        }
+        xml += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont></fontconfig>\n";
 
-    FcConfig* interface = parsed ? parsed : FcConfigCreate();
-    bool made = interface
-        && (parsed
-            || FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()), FcFalse));
-    if (made)
-        made = FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
+        // The rules parsed beside the loading, else parsed now.
+        const bool rulesParsed = parsed != nullptr;
+        interface = rulesParsed ? std::exchange(parsed, nullptr) : FcConfigCreate();
+        made = interface
+            && (rulesParsed
+                || FcConfigParseAndLoad(interface, reinterpret_cast<const FcChar8*>(mainFileName.constData()),
+                                        FcFalse));
+        if (made)
+            made = FcConfigParseAndLoadFromMemory(interface, reinterpret_cast<const FcChar8*>(xml.constData()),
+                                                  FcFalse);
+    }
+    if (parsed)
+        FcConfigDestroy(parsed);
     if (made && FcConfigBuildFonts(interface) && FcConfigSetCurrent(interface)) {
         // The interface's own faces are opened as the list's are: one
         // opening of each file, large TrueType outlines read as needed.
@@ -688,7 +699,8 @@ FontSystem::FontSystem(QtFonts qtFonts)
 {
     // Three things at once: the rules for Qt's configuration parsed, every
     // font loaded and then read, Qt's families chosen.
-    std::future<FcConfig*> rules = qtWantsItsFonts() ? parseInterfaceRules() : std::future<FcConfig*>();
+    std::future<FcConfig*> rules = qtWantsItsFonts() && qtFonts == QtFonts::Interface ? parseInterfaceRules()
+                                                                                     : std::future<FcConfig*>();
     if (std::future<void>& loading = fontLoading(); loading.valid())
         loading.get();
     prefetch_ = std::make_unique<Prefetch>(Faces::now());
