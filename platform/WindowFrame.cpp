@@ -8,6 +8,7 @@
 
 #ifdef TYPORAN_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <xcb/xcb.h>
@@ -108,12 +109,16 @@ std::optional<QMargins> requestFrameMargins(QWidget* window, int timeoutMs)
         xcb_flush(c);
         // The answer is a property on the window; the program's own event
         // loop is not running yet, so it is read directly.
+        // A window manager answers within a millisecond or so: asked often
+        // at first, then less and less.
         QElapsedTimer clock;
         clock.start();
+        unsigned long pauseUs = 100;
         do {
             if (std::optional<QMargins> m = frameExtents(c, id))
                 return m;
-            QThread::msleep(5);
+            QThread::usleep(pauseUs);
+            pauseUs = std::min(pauseUs * 2, 5000UL);
         } while (clock.elapsed() < timeoutMs);
         return std::nullopt;
     }
