@@ -724,6 +724,9 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
     FreeTypeLibrary freeType;
 
     const QByteArray userLanguage = defaultLanguage();
+    const FcLangSet* lastLangs = nullptr;
+    bool lastAnyLanguage = false;
+    RuleMask lastRules = 0;
     for (size_t f = begin; f < end; ++f) {
         FcPattern* font = faces.fonts[f];
         const ListedOrder listed(font, userLanguage.constData());
@@ -763,13 +766,20 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
 
         FcLangSet* langs = nullptr;
         if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs) {
-            if (!FcLangSetEqual(langs, noLanguage.get()))
-                family.anyLanguage = true;
-            for (size_t i = 0; i < kLangRules.size(); ++i) {
-                const auto* tag = reinterpret_cast<const FcChar8*>(kLangRules[i].lang);
-                if (FcLangSetHasLang(langs, tag) == FcLangEqual)
-                    family.rules |= RuleMask{1} << i;
+            // The styles of a family mostly claim the same languages: the
+            // rules are looked up again only for another set of them.
+            if (!lastLangs || !FcLangSetEqual(langs, lastLangs)) {
+                lastLangs = langs;
+                lastAnyLanguage = !FcLangSetEqual(langs, noLanguage.get());
+                lastRules = 0;
+                for (size_t i = 0; i < kLangRules.size(); ++i) {
+                    const auto* tag = reinterpret_cast<const FcChar8*>(kLangRules[i].lang);
+                    if (FcLangSetHasLang(langs, tag) == FcLangEqual)
+                        lastRules |= RuleMask{1} << i;
+                }
             }
+            family.anyLanguage = family.anyLanguage || lastAnyLanguage;
+            family.rules |= lastRules;
         }
 
         FcChar8* file = nullptr;
