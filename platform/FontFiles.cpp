@@ -242,7 +242,6 @@ struct LibraryProperty {
     const char* module;
     const char* name;
     std::array<unsigned char, 64> value{};
-    bool known = false;
 };
 
 std::vector<LibraryProperty> propertiesOf(FT_Library library)
@@ -261,8 +260,7 @@ std::vector<LibraryProperty> propertiesOf(FT_Library library)
     std::vector<LibraryProperty> properties;
     for (const auto& [module, name] : names) {
         LibraryProperty p{module, name};
-        p.known = library && FT_Property_Get(library, module, name, p.value.data()) == FT_Err_Ok;
-        if (p.known)
+        if (library && FT_Property_Get(library, module, name, p.value.data()) == FT_Err_Ok)
             properties.push_back(p);
     }
     return properties;
