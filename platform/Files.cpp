@@ -96,6 +96,15 @@ int writeAll(int fd, const char* data, qsizetype size)
     return 0;
 }
 
+// A text file created, or emptied when it exists, for writing.
+int createOrEmpty(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(errno);
+    return fd;
+}
+
 int closeChecked(int fd)
 {
     // Linux releases the descriptor even when close reports an error, so it
@@ -289,10 +298,7 @@ TextFileWriter::~TextFileWriter()
 void TextFileWriter::open(const QString& path)
 {
     close();
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raise(errno);
-    fd_ = fd;
+    fd_ = createOrEmpty(path);
     buffer_.clear();
 }
 
@@ -376,11 +382,7 @@ struct QueuedTextFiles::Queue {
                     if (fd >= 0)
                         ::close(fd);
                     fd = -1;
-                    const int opened =
-                        ::open(nativePath(item.path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-                    if (opened < 0)
-                        raise(errno);
-                    fd = opened;
+                    fd = createOrEmpty(item.path);
                 } else if (item.kind == QueuedBytes) {
                     if (fd < 0)
                         raise(EBADF);
