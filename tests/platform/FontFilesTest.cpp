@@ -23,6 +23,15 @@ FT_Library qt_getFreetype();
 namespace typoran {
 namespace {
 
+// The faces open on a family's files through their shared openings.
+int facesOpenThroughSharing(const FontFamilyInfo& family)
+{
+    int faces = 0;
+    for (const FontFileInfo& file : family.files)
+        faces += sharedFontFile(QFile::encodeName(file.path)).faces;
+    return faces;
+}
+
 class SharedFontFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -348,10 +357,7 @@ TEST(SharedFontFiles, RowFontsReadTheirFilesThroughSharedOpenings)
         QFont font = fonts.makeFont(f.faceName, false, false, false, false, true);
         font.setPixelSize(24);
         EXPECT_GT(QFontMetrics(font).horizontalAdvance(QStringLiteral("Aaあ")), 0);
-        int faces = 0;
-        for (const FontFileInfo& file : f.files)
-            faces += sharedFontFile(QFile::encodeName(file.path)).faces;
-        EXPECT_GE(faces, 1);
+        EXPECT_GE(facesOpenThroughSharing(f), 1);
         ++checked;
     }
     if (checked == 0)
@@ -380,10 +386,7 @@ TEST(SharedFontFiles, InterfaceFontsReadTheirFilesThroughSharedOpenings)
         QFont font(f.primaryFamily);
         font.setPixelSize(23);
         EXPECT_GT(QFontMetrics(font).horizontalAdvance(QStringLiteral("Aa")), 0);
-        int faces = 0;
-        for (const FontFileInfo& file : f.files)
-            faces += sharedFontFile(QFile::encodeName(file.path)).faces;
-        EXPECT_GE(faces, 1);
+        EXPECT_GE(facesOpenThroughSharing(f), 1);
         ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -416,10 +419,7 @@ TEST(FacesOpenedAhead, AreTheFacesQtAsksForInEveryStyle)
             // face would be.
             for (const FontFamilyInfo& listed : families) {
                 const FontFamilyInfo f = fonts.familyInfo(listed.faceName);
-                int faces = 0;
-                for (const FontFileInfo& file : f.files)
-                    faces += sharedFontFile(QFile::encodeName(file.path)).faces;
-                EXPECT_GE(faces, 1) << f.faceName.toStdString();
+                EXPECT_GE(facesOpenThroughSharing(f), 1) << f.faceName.toStdString();
             }
         }
         for (const QString& name : names) {
