@@ -563,6 +563,7 @@ namespace {
 
 // What a reading of the fonts found of a family beyond its files.
 struct FamilyScan {
+    QString primary; // also the family's, for the names made apart from it
     QString japaneseName;
     QString englishName;
     RuleMask rules = 0;
@@ -615,9 +616,11 @@ struct FontSystem::Scanned {
     std::vector<FamilyScan> scans;
     // Exact names: families whose names differ only in letter case are
     // different families with different files.
+    // Of one reading only: a merged reading's is not kept up, as nothing
+    // looks in it after the merge.
     QHash<QString, size_t> byPrimary;
     std::vector<FontFamilyInfo> found;
-    QHash<QString, int> familyByName;
+    std::future<QHash<QString, int>> familyByName;
 };
 
 namespace {
@@ -742,7 +745,7 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
             at = families.size();
             byPrimary.insert(primary, at);
             families.push_back(Family{primary, {}, {}});
-            scans.emplace_back();
+            scans.emplace_back().primary = primary;
         } else {
             at = *found;
         }
@@ -815,13 +818,13 @@ FontSystem::Scanned FontSystem::merged(Scanned first, Scanned second)
     // more than the join itself.
     first.families.reserve(first.families.size() + second.families.size());
     first.scans.reserve(first.scans.size() + second.scans.size());
-    first.byPrimary.reserve(first.byPrimary.size() + static_cast<qsizetype>(second.families.size()));
+    // Each family of the later reading is once in it: only the earlier one's
+    // families are looked for, and the index needs no new names.
     for (size_t i = 0; i < second.families.size(); ++i) {
         Family& family = second.families[i];
         FamilyScan& scan = second.scans[i];
         const auto found = first.byPrimary.constFind(family.primary);
         if (found == first.byPrimary.constEnd()) {
-            first.byPrimary.insert(family.primary, first.families.size());
             first.families.push_back(std::move(family));
             first.scans.push_back(std::move(scan));
             continue;
@@ -841,53 +844,60 @@ FontSystem::Scanned FontSystem::merged(Scanned first, Scanned second)
     return first;
 }
 
-// Each family's entry and the names that reach it.
+namespace {
+
+// Every name that reaches a family, the weakest first, each one after taking
+// the name over (one look-up each, where asking first takes two): a family's
+// other names, as a caller may hold the primary or an English name, its
+// primary before the rest and earlier families before later ones; then the
+// face names, which no other name takes, the first of two families with the
+// same Japanese name keeping it.
+QHash<QString, int> namesOf(const std::vector<FamilyScan>& scans)
+{
+    QHash<QString, int> byName;
+    byName.reserve(static_cast<qsizetype>(scans.size()) * 2);
+    for (size_t i = scans.size(); i-- > 0;) {
+        const QStringList& others = scans[i].otherNames;
+        for (qsizetype k = others.size(); k-- > 0;)
+            byName.insert(others[k], static_cast<int>(i));
+        byName.insert(scans[i].primary, static_cast<int>(i));
+    }
+    for (size_t i = scans.size(); i-- > 0;)
+        byName.insert(scans[i].japaneseName.isEmpty() ? scans[i].primary : scans[i].japaneseName, static_cast<int>(i));
+    return byName;
+}
+
+} // namespace
+
+// Each family's entry and the names that reach it. A large collection's
+// names are gathered on a thread of their own, which holds what it reads, and
+// are waited for only when a name is first looked up: listing the families
+// and writing pages of them need none.
 FontSystem::Scanned FontSystem::finished(Scanned scanned)
 {
     std::vector<Family>& families = scanned.families;
-    std::vector<FamilyScan>& scans = scanned.scans;
     std::vector<FontFamilyInfo>& result = scanned.found;
-    QHash<QString, int>& familyByName = scanned.familyByName;
-    const auto faceNameOf = [&](size_t i) -> const QString& {
-        return scans[i].japaneseName.isEmpty() ? families[i].primary : scans[i].japaneseName;
-    };
-    // Every name that reaches a family, the weakest first, each one after
-    // taking the name over (one look-up each, where asking first takes two):
-    // a family's other names, as a caller may hold the primary or an English
-    // name, its primary before the rest and earlier families before later
-    // ones; then the face names, which no other name takes, the first of two
-    // families with the same Japanese name keeping it. A large collection's
-    // are gathered on a second thread, beside the families' entries.
-    const auto gatherNames = [&] {
-        familyByName.reserve(static_cast<qsizetype>(families.size()) * 2);
-        for (size_t i = families.size(); i-- > 0;) {
-            const QStringList& others = scans[i].otherNames;
-            for (qsizetype k = others.size(); k-- > 0;)
-                familyByName.insert(others[k], static_cast<int>(i));
-            familyByName.insert(families[i].primary, static_cast<int>(i));
-        }
-        for (size_t i = families.size(); i-- > 0;)
-            familyByName.insert(faceNameOf(i), static_cast<int>(i));
-    };
-    std::future<void> names;
-    if (families.size() >= kFontsToShare)
-        names = std::async(std::launch::async, gatherNames);
+    auto scans = std::make_shared<const std::vector<FamilyScan>>(std::move(scanned.scans));
+    if (families.size() >= kFontsToShare) {
+        scanned.familyByName = std::async(std::launch::async, [scans] { return namesOf(*scans); });
+    } else {
+        std::promise<QHash<QString, int>> names;
+        names.set_value(namesOf(*scans));
+        scanned.familyByName = names.get_future();
+    }
 
     result.reserve(families.size());
     for (size_t i = 0; i < families.size(); ++i) {
+        const FamilyScan& scan = (*scans)[i];
         FontFamilyInfo info;
-        info.faceName = faceNameOf(i);
+        info.faceName = scan.japaneseName.isEmpty() ? families[i].primary : scan.japaneseName;
         info.primaryFamily = families[i].primary;
-        info.charSet = scans[i].symbol ? kSymbolCharSet : charSetFromMask(scans[i].rules, scans[i].anyLanguage);
+        info.charSet = scan.symbol ? kSymbolCharSet : charSetFromMask(scan.rules, scan.anyLanguage);
         // Only the entry reads the default name; the names above never do.
-        families[i].defaultName = scans[i].englishName.isEmpty() ? families[i].primary : scans[i].englishName;
+        families[i].defaultName = scan.englishName.isEmpty() ? families[i].primary : scan.englishName;
         info.defaultName = families[i].defaultName;
         result.push_back(std::move(info));
     }
-    if (names.valid())
-        names.get();
-    else
-        gatherNames();
     return scanned;
 }
 
@@ -901,7 +911,8 @@ std::vector<FontFamilyInfo> FontSystem::enumerateFamilies()
     if (!scanned)
         scanned = finished(scan(faces, 0, faces.fonts.size()));
     families_ = std::move(scanned->families);
-    familyByName_ = std::move(scanned->familyByName);
+    familyByName_.clear();
+    pendingNames_ = std::move(scanned->familyByName);
     privateNames_.assign(families_.size(), QString());
     familyByPrivateName_.clear();
     return std::move(scanned->found);
@@ -967,6 +978,8 @@ bool addApplicationFontFolder(const QString& folder)
 
 int FontSystem::familyIndexOf(const QString& name) const
 {
+    if (pendingNames_.valid())
+        familyByName_ = pendingNames_.get();
     return familyByName_.value(name, -1);
 }
 

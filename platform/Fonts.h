@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -139,7 +140,8 @@ private:
     QString privateFamily(int family) const;
 
     std::vector<Family> families_;
-    QHash<QString, int> familyByName_;
+    mutable QHash<QString, int> familyByName_;
+    mutable std::future<QHash<QString, int>> pendingNames_; // taken by the first look-up
     mutable std::vector<QString> privateNames_;
     mutable QHash<QString, int> familyByPrivateName_;
     mutable long long privateGeneration_ = -1;
