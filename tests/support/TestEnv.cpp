@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cstdlib>
 
 namespace typoran::test {
@@ -42,11 +43,17 @@ void prepareEnvironment()
     in.open(QIODevice::ReadOnly);
     QString conf = QString::fromUtf8(in.readAll());
     conf.replace("@FONTDIR@", fontDir).replace("@CACHEDIR@", cache + "/fc");
+    // Test programs run side by side and read this file as they start: it is
+    // replaced whole, and only when it changes, so that none reads it half
+    // written.
     const QString confPath = cache + "/fonts.conf";
-    QFile out(confPath);
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(conf.toUtf8());
-    out.close();
+    QFile current(confPath);
+    if (!current.open(QIODevice::ReadOnly) || current.readAll() != conf.toUtf8()) {
+        QSaveFile out(confPath);
+        out.open(QIODevice::WriteOnly);
+        out.write(conf.toUtf8());
+        out.commit();
+    }
     qputenv("FONTCONFIG_FILE", confPath.toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's offscreen platform reads fonts through fontconfig as well.
