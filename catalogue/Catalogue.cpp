@@ -42,13 +42,16 @@ void Catalogue::fillFrom(const std::vector<std::pair<QString, int>>& families)
     classCounts_ = {};
     selectedCounts_ = {};
 
-    QStringList entries;
-    entries.reserve(static_cast<qsizetype>(families.size()));
-    for (const auto& [face, charSet] : families) {
-        if (!isHiddenFace(face))
-            entries.append(FontEntry::make(face, charSet).text());
+    std::vector<const std::pair<QString, int>*> shown;
+    shown.reserve(families.size());
+    for (const auto& family : families) {
+        if (!isHiddenFace(family.first))
+            shown.push_back(&family);
     }
-    list_.addItems(entries);
+    list_.addItems(static_cast<qsizetype>(shown.size()), [&shown](qsizetype i) {
+        const auto& [face, charSet] = *shown[static_cast<size_t>(i)];
+        return FontEntry::make(face, charSet).text();
+    });
 
     if (list_.count() > kMaxEntries) {
         QStringList kept;

@@ -4,8 +4,19 @@ namespace typoran {
 
 FontEntry FontEntry::make(const QString& faceName, int charSet)
 {
-    return FontEntry(QString::number(classForCharSet(charSet)) + faceName
-                     + QStringLiteral("%1").arg(charSet, 3, 10, QLatin1Char('0')));
+    if (charSet < 0 || charSet > 999)
+        return FontEntry(QString::number(classForCharSet(charSet)) + faceName
+                         + QStringLiteral("%1").arg(charSet, 3, 10, QLatin1Char('0')));
+    // Every catalogue entry is made here: the digits are written straight in.
+    const char16_t digits[3] = {static_cast<char16_t>(u'0' + charSet / 100),
+                                static_cast<char16_t>(u'0' + charSet / 10 % 10),
+                                static_cast<char16_t>(u'0' + charSet % 10)};
+    QString text;
+    text.reserve(faceName.size() + 4);
+    text.append(QChar(static_cast<char16_t>(u'0' + classForCharSet(charSet))));
+    text.append(faceName);
+    text.append(QStringView(digits, 3));
+    return FontEntry(std::move(text));
 }
 
 int FontEntry::classForCharSet(int charSet)

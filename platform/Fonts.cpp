@@ -879,7 +879,7 @@ FontSystem::Scanned FontSystem::finished(Scanned scanned)
     std::vector<FontFamilyInfo>& result = scanned.found;
     auto scans = std::make_shared<const std::vector<FamilyScan>>(std::move(scanned.scans));
     if (families.size() >= kFontsToShare) {
-        scanned.familyByName = std::async(std::launch::async, [scans] { return namesOf(*scans); });
+        scanned.familyByName = std::async(std::launch::deferred, [scans] { return namesOf(*scans); });
     } else {
         std::promise<QHash<QString, int>> names;
         names.set_value(namesOf(*scans));

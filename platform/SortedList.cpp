@@ -31,28 +31,38 @@ const QCollator& listCollator()
 // collator of its own) costs less than the half it takes.
 constexpr qsizetype kItemsToShare = 2000;
 
-// The sort keys of the items, in their order. Keys made by two collators of
-// the same settings compare as keys of one.
-template <typename Items>
-std::vector<QCollatorSortKey> sortKeys(const Items& items)
+struct Keyed {
+    std::vector<QString> items;
+    std::vector<QCollatorSortKey> keys;
+};
+
+// The items and their sort keys, in the items' order: a long list's made on
+// two threads, each item keyed by the thread that made it. Keys made by two
+// collators of the same settings compare as keys of one.
+Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
 {
-    const auto keysOf = [&items](qsizetype from, qsizetype to) {
+    const auto part = [&itemAt](qsizetype from, qsizetype to) {
         const QCollator& collator = listCollator();
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(static_cast<size_t>(to - from));
-        for (qsizetype i = from; i < to; ++i)
-            keys.push_back(collator.sortKey(items[static_cast<size_t>(i)]));
-        return keys;
+        Keyed made;
+        made.items.reserve(static_cast<size_t>(to - from));
+        made.keys.reserve(static_cast<size_t>(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            made.items.push_back(itemAt(i));
+            made.keys.push_back(collator.sortKey(made.items.back()));
+        }
+        return made;
     };
-    const auto count = static_cast<qsizetype>(items.size());
     if (count < kItemsToShare)
-        return keysOf(0, count);
+        return part(0, count);
     const qsizetype half = count / 2;
-    std::future<std::vector<QCollatorSortKey>> later = std::async(std::launch::async, keysOf, half, count);
-    std::vector<QCollatorSortKey> keys = keysOf(0, half);
-    std::vector<QCollatorSortKey> rest = later.get();
-    keys.insert(keys.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-    return keys;
+    std::future<Keyed> later = std::async(std::launch::async, part, half, count);
+    Keyed made = part(0, half);
+    Keyed rest = later.get();
+    made.items.insert(made.items.end(), std::make_move_iterator(rest.items.begin()),
+                      std::make_move_iterator(rest.items.end()));
+    made.keys.insert(made.keys.end(), std::make_move_iterator(rest.keys.begin()),
+                     std::make_move_iterator(rest.keys.end()));
+    return made;
 }
 
 } // namespace
@@ -84,14 +94,22 @@ void SortedList::addItem(const QString& item)
 
 void SortedList::addItems(const QStringList& items)
 {
+    addItems(items.size(), [&items](qsizetype i) { return items[i]; });
+}
+
+void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
+{
     if (!sorted_) {
-        items_.insert(items_.end(), items.begin(), items.end());
+        items_.reserve(items_.size() + static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            items_.push_back(itemAt(i));
         selected_.resize(items_.size(), 0);
         return;
     }
 
     // Sort keys once per item instead of collating on every comparison.
-    const std::vector<QCollatorSortKey> newKeys = sortKeys(items);
+    Keyed added = keyed(count, itemAt);
+    const std::vector<QCollatorSortKey>& newKeys = added.keys;
     std::vector<size_t> order(newKeys.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -100,14 +118,16 @@ void SortedList::addItems(const QStringList& items)
     if (items_.empty()) {
         items_.reserve(order.size());
         for (size_t i : order)
-            items_.push_back(items[static_cast<qsizetype>(i)]);
+            items_.push_back(std::move(added.items[i]));
         selected_.assign(items_.size(), 0);
         return;
     }
 
     // Merge with the items already there; an old item goes before an equal
     // new one, as addItem would place it.
-    const std::vector<QCollatorSortKey> oldKeys = sortKeys(items_);
+    const std::vector<QCollatorSortKey> oldKeys =
+        keyed(static_cast<qsizetype>(items_.size()), [this](qsizetype i) { return items_[static_cast<size_t>(i)]; })
+            .keys;
     std::vector<QString> merged;
     std::vector<char> flags;
     merged.reserve(items_.size() + order.size());
@@ -126,7 +146,7 @@ void SortedList::addItems(const QStringList& items)
             flags.push_back(selected_[oldAt]);
             ++oldAt;
         } else {
-            merged.push_back(items[static_cast<qsizetype>(order[newAt])]);
+            merged.push_back(std::move(added.items[order[newAt]]));
             flags.push_back(0);
             ++newAt;
         }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace typoran {
@@ -19,6 +20,10 @@ public:
     void addItem(const QString& item);
     // Adds many items at once, in the same order addItem would give.
     void addItems(const QStringList& items);
+    // The same for the items itemAt makes for 0 to count - 1. A long list's
+    // items are made and keyed on two threads: itemAt must be safe to call
+    // from another thread.
+    void addItems(qsizetype count, const std::function<QString(qsizetype)>& itemAt);
 
     int count() const { return static_cast<int>(items_.size()); }
     const QString& item(int index) const { return items_[static_cast<size_t>(index)]; }

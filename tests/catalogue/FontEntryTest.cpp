@@ -18,6 +18,8 @@ TEST(FontEntry, MadeFromFaceAndCharSet)
         {"UnDotum", 129, "3UnDotum129"},
         {"Angsana", 222, "3Angsana222"},
         {"System", 1, "3System001"},
+        // A value wider than three digits keeps every digit.
+        {"Odd", 1000, "3Odd1000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FontEntry::make(QString::fromUtf8(c.face), c.charSet).text(), QString::fromUtf8(c.entry));
