@@ -870,9 +870,9 @@ QHash<QString, int> namesOf(const std::vector<FamilyScan>& scans)
 } // namespace
 
 // Each family's entry and the names that reach it. A large collection's
-// names are gathered on a thread of their own, which holds what it reads, and
-// are waited for only when a name is first looked up: listing the families
-// and writing pages of them need none.
+// names are made when a name is first looked up, from the readings they keep:
+// sorting the catalogue and writing its pages need none, and a thread making
+// them beside the sort would only slow it.
 FontSystem::Scanned FontSystem::finished(Scanned scanned)
 {
     std::vector<Family>& families = scanned.families;
