@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <unistd.h>
 #include <utility>
@@ -164,18 +165,23 @@ int main(int argc, char** argv)
         typoran::startLoadingFonts();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    // Each mode ends when the event loop is idle after the first paint.
-    // It prints when that was on the monotonic clock, for a caller that read
-    // the clock before starting this process: the start-up without the
-    // teardown that follows.
-    auto runUntilIdle = [&app](bool printIdle = true) {
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // Each mode ends when the event loop is first idle after the window is
+    // shown. It prints when that was on the monotonic clock, for a caller
+    // that read the clock before starting this process: the start-up
+    // without the teardown that follows. The clock is read before quitting:
+    // quitting closes the windows, and the program's window saves its
+    // settings as it closes.
+    auto runUntilIdle = [&app](bool printIdle = true, const std::function<void()>& atIdle = {}) {
+        timespec idle{};
+        QTimer::singleShot(0, &app, [&idle, &atIdle] {
+            clock_gettime(CLOCK_MONOTONIC, &idle);
+            if (atIdle)
+                atIdle();
+            QCoreApplication::quit();
+        });
         const int rc = app.exec();
-        if (printIdle) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("idle %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        }
+        if (printIdle)
+            std::printf("idle %lld\n", static_cast<long long>(idle.tv_sec) * 1000000000LL + idle.tv_nsec);
         return rc;
     };
     if (args.size() >= 2 && args[1] == "--minimal") {
@@ -224,10 +230,12 @@ int main(int argc, char** argv)
         lap("settings and catalogue");
         form.showStartWindow();
         lap("show, layout, row fonts");
-        const int rc = runUntilIdle(!phases);
-        lap("first paint, idle");
+        const int rc = runUntilIdle(!phases, [&lap] { lap("first paint, idle"); });
         if (phases) {
             std::printf("%d fonts\n", form.catalogue().count());
+            const typoran::FacesOpenedAhead::Counts ahead = typoran::FacesOpenedAhead::counts();
+            std::printf("first screen: %d faces opened ahead and taken, %d opened on the window's thread\n",
+                        ahead.handedOver, ahead.openedElsewhere);
             printLargestMappings(15);
             printFontFilePages();
         }
