@@ -239,6 +239,10 @@ void Form1::showStartWindow()
 {
     const QRect outer = toPixels(pendingRect_);
     const int state = pendingState_;
+    // The list's faces are opened while the window is made and mapped. The
+    // list is the window's height less its margins and less the frame, which
+    // is not known yet: at most a row more than it shows, opened last.
+    listView_->openFirstScreenAhead(pendingRect_.height() - 240);
     // The stored rectangle is the frame's. The frame is asked for before the
     // window is mapped, so that the window opens there at once and the list
     // is laid out and its row fonts made once, at the restored size. Shown

@@ -281,10 +281,34 @@ void ListView::layout(const QRect& twips)
     if (VisibleRows != oldRows)
         ResizeRowFontCache();
     inLayout_ = false;
+    // What the first screen did not ask for is closed.
+    firstScreen_.reset();
     const bool repaint = imageRenewed_ || VisibleRows != oldRows;
     imageRenewed_ = false;
     if (repaint)
         PaintList();
+}
+
+QStringList ListView::firstScreenFaces(double heightTwips) const
+{
+    QStringList faces;
+    const int row = rowHeightTwips();
+    if (row <= 0 || Check4->value() != 0)
+        return faces;
+    // Every whole row and the one partly shown, as the layout's slots, from
+    // the top row the layout's scroll range leaves.
+    const int rows = static_cast<int>(std::max(0.0, heightTwips) / row);
+    const int top = std::min(topRow(), std::max(0, entryCount() - rows));
+    for (int e = top; e <= top + rows && e < entryCount(); ++e)
+        faces.append(catalogue_.entry(e).faceName());
+    return faces;
+}
+
+void ListView::openFirstScreenAhead(double heightTwips)
+{
+    firstScreen_.reset();
+    firstScreen_.emplace(fonts_.openFacesAhead(firstScreenFaces(heightTwips), Check1[0]->value() != 0,
+                                               Check1[1]->value() != 0, OpenFrom::First));
 }
 
 void ListView::placeScrollBars()

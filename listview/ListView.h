@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace typoran {
@@ -74,6 +75,11 @@ public:
     // Places Picture1 (twips, in the window) and fits the list to it.
     // Does nothing while the catalogue is empty.
     void layout(const QRect& twips);
+    // The faces of the rows a list this many twips high shows from the top
+    // row (none in fast display), and those faces opened ahead before the
+    // window is shown, for its first layout to take.
+    QStringList firstScreenFaces(double heightTwips) const;
+    void openFirstScreenAhead(double heightTwips);
 
     void PaintList();
     void DrawRow(int e);
@@ -175,6 +181,7 @@ private:
     bool wheelHooked_ = false;
     bool inLayout_ = false;
     bool imageRenewed_ = false;
+    std::optional<FacesOpenedAhead> firstScreen_;
     // Entries whose frame is in the image now. The frame is drawn by XOR, so
     // whatever overdraws part of a framed row must take the frame off first.
     std::vector<int> framed_;

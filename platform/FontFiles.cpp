@@ -280,6 +280,7 @@ struct Ahead {
     std::vector<AheadFace> faces; // the living object's, empty without one
     std::vector<LibraryProperty> properties;
     bool ending = false;
+    OpenFrom from = OpenFrom::Last;
     std::thread opener;
     std::thread::id owner; // the thread the faces are for
     std::vector<FT_Library> closed; // libraries whose face has gone
@@ -334,16 +335,23 @@ FT_Face openInLibraryOfItsOwn(const FaceOfFile& key, const std::vector<LibraryPr
     return face;
 }
 
-// The opening thread: the last face nobody has asked for yet, until there
-// is none or the owner ends.
-void openFacesFromTheLast()
+// The opening thread: the last (or first) face nobody has asked for yet,
+// until there is none or the owner ends.
+void openFacesInTurn()
 {
     Ahead& a = ahead();
     std::unique_lock<std::mutex> lock(a.lock);
+    const auto waiting = [](const AheadFace& f) { return f.state == AheadState::Waiting; };
     while (!a.ending) {
-        auto next = std::find_if(a.faces.rbegin(), a.faces.rend(),
-                                 [](const AheadFace& f) { return f.state == AheadState::Waiting; });
-        if (next == a.faces.rend())
+        AheadFace* next = nullptr;
+        if (a.from == OpenFrom::Last) {
+            const auto found = std::find_if(a.faces.rbegin(), a.faces.rend(), waiting);
+            next = found == a.faces.rend() ? nullptr : &*found;
+        } else {
+            const auto found = std::find_if(a.faces.begin(), a.faces.end(), waiting);
+            next = found == a.faces.end() ? nullptr : &*found;
+        }
+        if (!next)
             break;
         next->state = AheadState::Opening;
         const FaceOfFile key = next->key;
@@ -402,7 +410,7 @@ SharedFontFile sharedFontFile(const QByteArray& path)
     return {file->faces, file->base != nullptr};
 }
 
-FacesOpenedAhead::FacesOpenedAhead(std::vector<FaceOfFile> faces)
+FacesOpenedAhead::FacesOpenedAhead(std::vector<FaceOfFile> faces, OpenFrom from)
 {
     Ahead& a = ahead();
     dropClosedLibraries();
@@ -428,9 +436,10 @@ FacesOpenedAhead::FacesOpenedAhead(std::vector<FaceOfFile> faces)
     a.faces = std::move(wanted);
     a.properties = std::move(properties);
     a.ending = false;
+    a.from = from;
     a.counts = {};
     a.owner = std::this_thread::get_id();
-    a.opener = std::thread(openFacesFromTheLast);
+    a.opener = std::thread(openFacesInTurn);
     active_ = true;
 }
 

@@ -37,14 +37,20 @@ struct FaceOfFile {
 };
 
 // Faces about to be opened one after another (the rows of a page, each in a
-// face of its own), opened meanwhile on a thread of their own from the last:
-// the caller's own requests start from the first, and take each face that
-// is ready when they reach it. Opening a large face is most of what a new
-// row costs. While this object lives, FreeType's face opening hands over
-// those faces; what nobody asked for is closed when it goes.
+// face of its own), opened meanwhile on a thread of their own: the caller's
+// own requests start from the first, and take each face that is ready when
+// they reach it. Opening a large face is most of what a new row costs. While
+// this object lives, FreeType's face opening hands over those faces; what
+// nobody asked for is closed when it goes.
+//
+// Faces wanted at once are opened from the last, to meet the caller's
+// requests halfway; faces wanted a while later, from the first, as the
+// caller will ask for them.
+enum class OpenFrom { Last, First };
+
 class FacesOpenedAhead {
 public:
-    explicit FacesOpenedAhead(std::vector<FaceOfFile> faces);
+    explicit FacesOpenedAhead(std::vector<FaceOfFile> faces, OpenFrom from = OpenFrom::Last);
     ~FacesOpenedAhead();
     FacesOpenedAhead(FacesOpenedAhead&& other) noexcept;
     FacesOpenedAhead(const FacesOpenedAhead&) = delete;

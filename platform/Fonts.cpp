@@ -1075,7 +1075,8 @@ const FontSystem::FaceFile* FontSystem::drawnFile(const std::vector<FaceFile>& f
     return best;
 }
 
-FacesOpenedAhead FontSystem::openFacesAhead(const QStringList& faceNames, bool bold, bool italic) const
+FacesOpenedAhead FontSystem::openFacesAhead(const QStringList& faceNames, bool bold, bool italic,
+                                            OpenFrom from) const
 {
     std::vector<FaceOfFile> faces;
     for (const QString& name : faceNames) {
@@ -1088,7 +1089,7 @@ FacesOpenedAhead FontSystem::openFacesAhead(const QStringList& faceNames, bool b
         shareFontFile(file->file);
         faces.push_back({file->file, file->index});
     }
-    return FacesOpenedAhead(std::move(faces));
+    return FacesOpenedAhead(std::move(faces), from);
 }
 
 QString FontSystem::drawnFamily(const QFont& font) const

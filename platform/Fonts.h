@@ -96,7 +96,8 @@ public:
     // The faces of fonts about to be made by makeFont, one after another,
     // opened meanwhile on a thread of their own, for as long as the object
     // returned lives. Only the face itself: the interface's fonts are open.
-    FacesOpenedAhead openFacesAhead(const QStringList& faceNames, bool bold, bool italic) const;
+    FacesOpenedAhead openFacesAhead(const QStringList& faceNames, bool bold, bool italic,
+                                    OpenFrom from = OpenFrom::Last) const;
 
     // The primary family whose files a font made by makeFont draws with;
     // for any other font, the family Qt draws it with.

@@ -139,6 +139,42 @@ TEST(RowFonts, VisibleRowsComeFromTheOuterHeightInTwips)
     EXPECT_EQ(v.Sc1->maximum(), 8);
 }
 
+// The faces opened before the window is shown are those its first layout
+// asks for: at a list height known exactly, the faces of the slots; at one
+// taken before the frame is known, those and at most a row more.
+TEST(RowFonts, TheFirstScreenPredictedIsTheScreenLaidOut)
+{
+    Harness h(facesInEveryClass());
+    ListView& v = h.v();
+    const struct {
+        const char* size;
+        int heightTwips;
+        int top;
+    } cases[] = {
+        {"20", Harness::heightForRows(5), 0},
+        {"10", 9255, 0},
+        {"36", 3000, 7},
+        {"20", Harness::heightForRows(6), 20}, // the list's end inside the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.heightTwips));
+        v.Combo3->setText(c.size);
+        v.Sc1->setValue(c.top);
+        const QStringList exact = v.firstScreenFaces(c.heightTwips);
+        const QStringList withFrame = v.firstScreenFaces(c.heightTwips + 450);
+        h.place(c.heightTwips);
+        QStringList shown;
+        for (int k = 0; k < static_cast<int>(v.RowFonts.size()) && v.topRow() + k < h.catalogue.count(); ++k)
+            shown.append(h.catalogue.entry(v.topRow() + k).faceName());
+        EXPECT_EQ(exact, shown);
+        for (const QString& face : shown)
+            EXPECT_TRUE(withFrame.contains(face)) << face.toStdString();
+        EXPECT_LE(withFrame.size(), shown.size() + 1);
+    }
+    v.Check4->setValue(1);
+    EXPECT_TRUE(v.firstScreenFaces(3000).isEmpty()) << "fast display draws no face of its own";
+}
+
 TEST(RowFonts, ResizingTouchesTheCacheOnlyWhenTheRowCountChanges)
 {
     Harness h(facesInEveryClass(), Harness::heightForRows(8));
