@@ -6,11 +6,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
@@ -41,11 +45,18 @@ struct SharedFile {
 
 // One table for the process: Qt opens faces wherever a font is first used,
 // on whatever thread, and closes them when its font cache lets them go.
+// A face open on a mapped shared file.
+struct MappedFace {
+    SharedFile* file = nullptr;
+    int index = 0;
+};
+
 struct SharedFiles {
     std::mutex lock;
     QSet<QByteArray> shared;
     QHash<QByteArray, SharedFile*> open;
     int read = 0; // files open for reading, each holding a descriptor
+    QHash<const void*, MappedFace> mappedFaces; // by FT_Face, while it is open
 };
 
 // Never destroyed: Qt may close its last faces after static objects are gone.
@@ -194,12 +205,24 @@ unsigned long readSharedFile(FT_Stream stream, unsigned long offset, unsigned ch
     return done;
 }
 
+// A shared file's stream, and the face open on it once it is.
+struct SharedStream {
+    FT_StreamRec rec{};
+    FT_Face face = nullptr;
+};
+
 // FreeType closes a stream it was given when the face goes (or when opening
 // the face failed); the stream record is ours.
 void closeSharedFile(FT_Stream stream)
 {
+    auto* shared = reinterpret_cast<SharedStream*>(stream);
+    if (shared->face) {
+        SharedFiles& files = sharedFiles();
+        const std::lock_guard<std::mutex> guard(files.lock);
+        files.mappedFaces.remove(shared->face);
+    }
     releaseFile(static_cast<SharedFile*>(stream->descriptor.pointer));
-    delete stream;
+    delete shared;
 }
 
 
@@ -216,7 +239,8 @@ FT_Error openFace(FT_Library library, const char* path, FT_Long index, FT_Face* 
         args.pathname = const_cast<char*>(path);
         return FT_Open_Face(library, &args, index, face);
     }
-    auto* stream = new FT_StreamRec{};
+    auto* shared = new SharedStream;
+    FT_Stream stream = &shared->rec;
     stream->base = file->base;
     stream->size = file->size;
     if (!file->base)
@@ -225,7 +249,47 @@ FT_Error openFace(FT_Library library, const char* path, FT_Long index, FT_Face* 
     stream->close = closeSharedFile;
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
-    return FT_Open_Face(library, &args, index, face);
+    const FT_Error error = FT_Open_Face(library, &args, index, face);
+    if (error == FT_Err_Ok && file->base) {
+        SharedFiles& files = sharedFiles();
+        const std::lock_guard<std::mutex> guard(files.lock);
+        shared->face = *face;
+        files.mappedFaces.insert(*face, MappedFace{file, static_cast<int>(index & 0xFFFF)});
+    }
+    return error;
+}
+
+// The HarfBuzz face of a face open on a mapped file, reading its tables in
+// the mapping, which it holds open while it lives; null for any other. Qt's
+// face data starts with the FreeType face its tables come from, and goes
+// when the HarfBuzz face does.
+hb_face_t* faceOfMappedFile(void* qtFaceData, hb_destroy_func_t destroy)
+{
+    if (!qtFaceData)
+        return nullptr;
+    const void* freeTypeFace = nullptr;
+    std::memcpy(&freeTypeFace, qtFaceData, sizeof freeTypeFace);
+    MappedFace mapped;
+    {
+        SharedFiles& files = sharedFiles();
+        const std::lock_guard<std::mutex> guard(files.lock);
+        const auto it = files.mappedFaces.constFind(freeTypeFace);
+        if (it == files.mappedFaces.constEnd() || it->file->size > UINT_MAX)
+            return nullptr;
+        mapped = *it;
+        ++mapped.file->faces;
+    }
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(mapped.file->base),
+                                     static_cast<unsigned>(mapped.file->size), HB_MEMORY_MODE_READONLY, mapped.file,
+                                     [](void* file) { releaseFile(static_cast<SharedFile*>(file)); });
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(mapped.index));
+    hb_blob_destroy(blob);
+    static hb_user_data_key_t qtData;
+    if (hb_face_is_immutable(face) || !hb_face_set_user_data(face, &qtData, qtFaceData, destroy, true)) {
+        hb_face_destroy(face);
+        return nullptr;
+    }
+    return face;
 }
 
 // ------------------------------------------------------ faces opened ahead
@@ -407,7 +471,7 @@ SharedFontFile sharedFontFile(const QByteArray& path)
     const SharedFile* file = files.open.value(path, nullptr);
     if (!file)
         return {};
-    return {file->faces, file->base != nullptr};
+    return {file->faces, file->base != nullptr, file->base, file->size};
 }
 
 FacesOpenedAhead::FacesOpenedAhead(std::vector<FaceOfFile> faces, OpenFrom from)
@@ -510,4 +574,23 @@ extern "C" FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long in
         }
     }
     return typoran::openFace(library, path, index, face);
+}
+
+// Qt gives HarfBuzz a face's tables through a callback that copies each one
+// out of FreeType. For a face of a mapped shared file this definition,
+// which takes the place of HarfBuzz's own for the whole program, gives it
+// the mapping instead; any other face goes to HarfBuzz's own.
+extern "C" hb_face_t* hb_face_create_for_tables(hb_reference_table_func_t referenceTable, void* userData,
+                                                hb_destroy_func_t destroy)
+{
+    using Create = hb_face_t* (*)(hb_reference_table_func_t, void*, hb_destroy_func_t);
+    static const auto harfBuzzOwn = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "hb_face_create_for_tables"));
+    if (hb_face_t* face = typoran::faceOfMappedFile(userData, destroy))
+        return face;
+    if (!harfBuzzOwn) {
+        if (destroy)
+            destroy(userData);
+        return hb_face_get_empty();
+    }
+    return harfBuzzOwn(referenceTable, userData, destroy);
 }

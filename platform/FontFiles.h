@@ -15,17 +15,24 @@
 
 namespace typoran {
 
+// A face of a mapped file also reaches HarfBuzz, which shapes its text, as
+// that mapping: Qt would copy every layout table of every face it shapes
+// with, the large ones of a CJK face included.
+
 // TrueType files read at once at most; more are mapped.
 constexpr int kMostFontFilesRead = 256;
 
 // Faces of this file opened from now on share one opening of it.
 void shareFontFile(const QByteArray& path);
 
-// How a shared file is open now: the faces open on it (0: not open) and
-// whether it is mapped or read. For tests.
+// How a shared file is open now: the faces open on it (0: not open; a face
+// HarfBuzz reads counts as one more), and whether it is mapped or read, and
+// where. For tests.
 struct SharedFontFile {
     int faces = 0;
     bool mapped = false;
+    const unsigned char* base = nullptr;
+    unsigned long size = 0;
 };
 SharedFontFile sharedFontFile(const QByteArray& path);
 

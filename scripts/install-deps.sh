@@ -18,6 +18,8 @@ pkgs=(
   g++ cmake ninja-build pkg-config ccache libgtest-dev xvfb xauth
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libfontconfig-dev libfreetype-dev libicu-dev libxcb1-dev
+  # HarfBuzz reads a face's layout tables where its file is mapped.
+  libharfbuzz-dev
   # Each face is drawn from its own files through Qt's platform font interface.
   qt6-base-private-dev
   libgl-dev

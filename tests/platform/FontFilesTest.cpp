@@ -9,7 +9,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtGui/private/qfont_p.h>
+#include <QtGui/private/qfontengine_p.h>
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include <vector>
 
@@ -390,6 +393,39 @@ TEST(SharedFontFiles, InterfaceFontsReadTheirFilesThroughSharedOpenings)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// HarfBuzz shapes a face of a mapped file from its tables where the file is
+// mapped, not from copies, and with them: the pair "AV" of a face with
+// kerning is narrower than its letters apart.
+TEST(SharedFontFiles, LayoutTablesAreReadThroughSharedOpenings)
+{
+    FontSystem fonts;
+    fonts.enumerateFamilies();
+    const FontFamilyInfo family = fonts.familyInfo(QStringLiteral("DejaVu Sans"));
+    ASSERT_EQ(family.files.size(), 2u);
+    QFont font = fonts.makeFont(family.faceName, false, false, false, false, true);
+    font.setPixelSize(40);
+    const QFontMetricsF metrics(font);
+    EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("AV")),
+              metrics.horizontalAdvance(QStringLiteral("A")) + metrics.horizontalAdvance(QStringLiteral("V")) - 1);
+
+    QFontEngine* engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Latin);
+    ASSERT_NE(engine, nullptr);
+    const SharedFontFile file = sharedFontFile(QFile::encodeName(test::testFontDir() + "/DejaVuSans.ttf"));
+    ASSERT_TRUE(file.mapped);
+    if (engine->faceId().filename != QFile::encodeName(test::testFontDir() + "/DejaVuSans.ttf"))
+        GTEST_SKIP() << "Qt drew this face from a file of its own before it was shared";
+    auto* face = static_cast<hb_face_t*>(engine->harfbuzzFace());
+    ASSERT_NE(face, nullptr);
+    for (const hb_tag_t tag : {HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'S', 'U', 'B')}) {
+        hb_blob_t* table = hb_face_reference_table(face, tag);
+        unsigned length = 0;
+        const auto* data = reinterpret_cast<const unsigned char*>(hb_blob_get_data(table, &length));
+        EXPECT_GT(length, 0u);
+        EXPECT_TRUE(data >= file.base && data + length <= file.base + file.size) << "a copy of the table";
+        hb_blob_destroy(table);
+    }
 }
 
 // The faces opened ahead for fonts of the catalogue's families are the ones
