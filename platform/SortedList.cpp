@@ -100,7 +100,6 @@ void SortedList::addItems(const QStringList& items)
 void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
 {
     if (!sorted_) {
-        items_.reserve(items_.size() + static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i)
             items_.push_back(itemAt(i));
         selected_.resize(items_.size(), 0);
