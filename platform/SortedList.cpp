@@ -1,9 +1,9 @@
 #include "platform/SortedList.h"
 
-#include <QCollator>
-#include <QLocale>
+#include <unicode/ucol.h>
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <iterator>
 #include <numeric>
@@ -13,16 +13,77 @@ namespace typoran {
 namespace {
 
 // Japanese collation, case-insensitive, blanks and punctuation counted: the
-// blank in "2Arial Black000" sorts it before "2Arial000". Opening an ICU
-// collator is not cheap, so each thread keeps one.
-const QCollator& listCollator()
+// blank in "2Arial Black000" sorts it before "2Arial000". Canonically
+// equivalent spellings are equal. Opening a collator is not cheap, so each
+// thread keeps one.
+class ListCollator {
+public:
+    ListCollator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_ = ucol_open("ja", &status);
+        if (U_FAILURE(status)) {
+            collator_ = nullptr;
+            return;
+        }
+        ucol_setAttribute(collator_, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        // Secondary: case is a tertiary difference.
+        ucol_setAttribute(collator_, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    }
+    ~ListCollator()
+    {
+        if (collator_)
+            ucol_close(collator_);
+    }
+    ListCollator(const ListCollator&) = delete;
+    ListCollator& operator=(const ListCollator&) = delete;
+
+    int compare(const QString& a, const QString& b) const
+    {
+        if (!collator_)
+            return std::strcmp(a.toCaseFolded().toUtf8().constData(), b.toCaseFolded().toUtf8().constData());
+        return ucol_strcoll(collator_, utf16(a), static_cast<int32_t>(a.size()), utf16(b),
+                            static_cast<int32_t>(b.size()));
+    }
+
+    // Appends the sort key of text, ended by its 0, to keys: keys compare
+    // byte by byte (strcmp) as their texts do. Made in one pass where the
+    // room allows, which a generous room nearly always does.
+    void appendKey(const QString& text, std::vector<char>& keys) const
+    {
+        const size_t at = keys.size();
+        if (!collator_) {
+            // Without ICU's data: folded case, in code point order.
+            const QByteArray folded = text.toCaseFolded().toUtf8();
+            keys.insert(keys.end(), folded.constData(), folded.constData() + folded.size() + 1);
+            return;
+        }
+        const auto length = static_cast<int32_t>(text.size());
+        int32_t room = 24 + 4 * length;
+        keys.resize(at + static_cast<size_t>(room));
+        int32_t size = ucol_getSortKey(collator_, utf16(text), length, key(keys, at), room);
+        if (size > room) {
+            room = size;
+            keys.resize(at + static_cast<size_t>(room));
+            size = ucol_getSortKey(collator_, utf16(text), length, key(keys, at), room);
+        }
+        // 0 only for a text ICU cannot key: it sorts first.
+        keys.resize(at + static_cast<size_t>(std::max(size, 1)));
+        keys.back() = 0;
+    }
+
+private:
+    static const UChar* utf16(const QString& s) { return reinterpret_cast<const UChar*>(s.constData()); }
+    static uint8_t* key(std::vector<char>& keys, size_t at) { return reinterpret_cast<uint8_t*>(keys.data() + at); }
+
+    UCollator* collator_ = nullptr;
+};
+
+const ListCollator& listCollator()
 {
-    thread_local const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Japanese)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setIgnorePunctuation(false);
-        return c;
-    }();
+    thread_local const ListCollator collator;
     return collator;
 }
 
@@ -33,7 +94,8 @@ constexpr qsizetype kItemsToShare = 2000;
 
 struct Keyed {
     std::vector<QString> items;
-    std::vector<QCollatorSortKey> keys;
+    std::vector<const char*> keys; // each item's, in the stores below
+    std::vector<std::vector<char>> stores;
 };
 
 // The items and their sort keys, in the items' order: a long list's made on
@@ -42,14 +104,24 @@ struct Keyed {
 Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
 {
     const auto part = [&itemAt](qsizetype from, qsizetype to) {
-        const QCollator& collator = listCollator();
+        const ListCollator& collator = listCollator();
         Keyed made;
-        made.items.reserve(static_cast<size_t>(to - from));
-        made.keys.reserve(static_cast<size_t>(to - from));
+        const auto n = static_cast<size_t>(to - from);
+        made.items.reserve(n);
+        std::vector<char> store;
+        store.reserve(n * 48);
+        std::vector<size_t> starts;
+        starts.reserve(n);
         for (qsizetype i = from; i < to; ++i) {
             made.items.push_back(itemAt(i));
-            made.keys.push_back(collator.sortKey(made.items.back()));
+            starts.push_back(store.size());
+            collator.appendKey(made.items.back(), store);
         }
+        // The store grows no more: its keys stay where they are, moved or not.
+        made.keys.reserve(n);
+        for (size_t start : starts)
+            made.keys.push_back(store.data() + start);
+        made.stores.push_back(std::move(store));
         return made;
     };
     if (count < kItemsToShare)
@@ -60,9 +132,14 @@ Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
     Keyed rest = later.get();
     made.items.insert(made.items.end(), std::make_move_iterator(rest.items.begin()),
                       std::make_move_iterator(rest.items.end()));
-    made.keys.insert(made.keys.end(), std::make_move_iterator(rest.keys.begin()),
-                     std::make_move_iterator(rest.keys.end()));
+    made.keys.insert(made.keys.end(), rest.keys.begin(), rest.keys.end());
+    made.stores.push_back(std::move(rest.stores.front()));
     return made;
+}
+
+bool keyBefore(const char* a, const char* b)
+{
+    return std::strcmp(a, b) < 0;
 }
 
 } // namespace
@@ -79,7 +156,7 @@ void SortedList::addItem(const QString& item)
 {
     auto at = items_.end();
     if (sorted_) {
-        const QCollator& collator = listCollator();
+        const ListCollator& collator = listCollator();
         // After every equal item, so equal items keep the order they came in.
         at = std::upper_bound(items_.begin(), items_.end(), item,
                               [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
@@ -108,11 +185,10 @@ void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype
 
     // Sort keys once per item instead of collating on every comparison.
     Keyed added = keyed(count, itemAt);
-    const std::vector<QCollatorSortKey>& newKeys = added.keys;
+    const std::vector<const char*>& newKeys = added.keys;
     std::vector<size_t> order(newKeys.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return newKeys[a].compare(newKeys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyBefore(newKeys[a], newKeys[b]); });
 
     if (items_.empty()) {
         items_.reserve(order.size());
@@ -124,9 +200,9 @@ void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype
 
     // Merge with the items already there; an old item goes before an equal
     // new one, as addItem would place it.
-    const std::vector<QCollatorSortKey> oldKeys =
-        keyed(static_cast<qsizetype>(items_.size()), [this](qsizetype i) { return items_[static_cast<size_t>(i)]; })
-            .keys;
+    const Keyed old =
+        keyed(static_cast<qsizetype>(items_.size()), [this](qsizetype i) { return items_[static_cast<size_t>(i)]; });
+    const std::vector<const char*>& oldKeys = old.keys;
     std::vector<QString> merged;
     std::vector<char> flags;
     merged.reserve(items_.size() + order.size());
@@ -137,7 +213,7 @@ void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype
     while (oldAt < items_.size() || newAt < order.size()) {
         bool takeOld = newAt == order.size();
         if (!takeOld && oldAt < items_.size())
-            takeOld = oldKeys[oldAt].compare(newKeys[order[newAt]]) <= 0;
+            takeOld = !keyBefore(newKeys[order[newAt]], oldKeys[oldAt]);
         if (takeOld) {
             if (static_cast<int>(oldAt) == current_)
                 newCurrent = static_cast<int>(merged.size());

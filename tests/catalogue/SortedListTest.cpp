@@ -28,6 +28,9 @@ TEST(SortedList, OrdersByJapaneseCollationIgnoringCase)
         {"punctuation counts", {"2A-B000", "2AB000", "2A B000"}, {"2A B000", "2A-B000", "2AB000"}},
         {"kana before kanji", {"1IPA明朝128", "1IPAゴシック128", "1IPA Pゴシック128"},
          {"1IPA Pゴシック128", "1IPAゴシック128", "1IPA明朝128"}},
+        // One character that collates as eighteen: keys far longer than
+        // their texts are still made whole.
+        {"long expansions", {"2ﷺﷺ001", "2ﷺﷺ000", "2ﷺ000"}, {"2ﷺ000", "2ﷺﷺ000", "2ﷺﷺ001"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +54,8 @@ TEST(SortedList, AddItemsMatchesAddingOneByOne)
         const int k = (i * 37) % 101;
         batch.append(QStringLiteral("%1Face %2%3").arg(1 + k % 3).arg(k % 2 ? "abc" : "ABC").arg(k));
         batch.append(QStringLiteral("%1ﾌｫﾝﾄ%2").arg(1 + k % 3).arg(k));
+        if (k % 10 == 0)
+            batch.append(QStringLiteral("%1ﷺ%2").arg(1 + k % 3).arg(k));
     }
     const QStringList first{"2Face abc1", "3Face ABC2", "1Face abc0"};
 
