@@ -92,18 +92,27 @@ const ListCollator& listCollator()
 // collator of its own) costs less than the half it takes.
 constexpr qsizetype kItemsToShare = 2000;
 
+bool keyBefore(const char* a, const char* b)
+{
+    return std::strcmp(a, b) < 0;
+}
+
 struct Keyed {
     std::vector<QString> items;
     std::vector<const char*> keys; // each item's, in the stores below
     std::vector<std::vector<char>> stores;
+    // When asked for: the items' indices in the order of their keys, equal
+    // keys in the items' order.
+    std::vector<size_t> order;
 };
 
-// The items and their sort keys, in the items' order: a long list's made on
-// two threads, each item keyed by the thread that made it. Keys made by two
-// collators of the same settings compare as keys of one.
-Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
+// The items and their sort keys, in the items' order, and when asked their
+// order: a long list's made and sorted in two halves on two threads, each
+// item keyed by the thread that made it, the halves then merged. Keys made
+// by two collators of the same settings compare as keys of one.
+Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt, bool sorted)
 {
-    const auto part = [&itemAt](qsizetype from, qsizetype to) {
+    const auto part = [&itemAt, sorted](qsizetype from, qsizetype to) {
         const ListCollator& collator = listCollator();
         Keyed made;
         const auto n = static_cast<size_t>(to - from);
@@ -122,6 +131,14 @@ Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
         for (size_t start : starts)
             made.keys.push_back(store.data() + start);
         made.stores.push_back(std::move(store));
+        if (sorted) {
+            made.order.resize(n);
+            std::iota(made.order.begin(), made.order.end(), static_cast<size_t>(from));
+            const auto base = static_cast<size_t>(from);
+            std::stable_sort(made.order.begin(), made.order.end(), [&made, base](size_t a, size_t b) {
+                return keyBefore(made.keys[a - base], made.keys[b - base]);
+            });
+        }
         return made;
     };
     if (count < kItemsToShare)
@@ -134,12 +151,15 @@ Keyed keyed(qsizetype count, const std::function<QString(qsizetype)>& itemAt)
                       std::make_move_iterator(rest.items.end()));
     made.keys.insert(made.keys.end(), rest.keys.begin(), rest.keys.end());
     made.stores.push_back(std::move(rest.stores.front()));
+    if (sorted) {
+        // The earlier half first among equal keys, as one stable sort gives.
+        std::vector<size_t> order(made.keys.size());
+        const std::vector<const char*>& keys = made.keys;
+        std::merge(made.order.begin(), made.order.end(), rest.order.begin(), rest.order.end(), order.begin(),
+                   [&keys](size_t a, size_t b) { return keyBefore(keys[a], keys[b]); });
+        made.order = std::move(order);
+    }
     return made;
-}
-
-bool keyBefore(const char* a, const char* b)
-{
-    return std::strcmp(a, b) < 0;
 }
 
 } // namespace
@@ -184,11 +204,9 @@ void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype
     }
 
     // Sort keys once per item instead of collating on every comparison.
-    Keyed added = keyed(count, itemAt);
+    Keyed added = keyed(count, itemAt, true);
     const std::vector<const char*>& newKeys = added.keys;
-    std::vector<size_t> order(newKeys.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyBefore(newKeys[a], newKeys[b]); });
+    const std::vector<size_t>& order = added.order;
 
     if (items_.empty()) {
         items_.reserve(order.size());
@@ -200,8 +218,8 @@ void SortedList::addItems(qsizetype count, const std::function<QString(qsizetype
 
     // Merge with the items already there; an old item goes before an equal
     // new one, as addItem would place it.
-    const Keyed old =
-        keyed(static_cast<qsizetype>(items_.size()), [this](qsizetype i) { return items_[static_cast<size_t>(i)]; });
+    const Keyed old = keyed(
+        static_cast<qsizetype>(items_.size()), [this](qsizetype i) { return items_[static_cast<size_t>(i)]; }, false);
     const std::vector<const char*>& oldKeys = old.keys;
     std::vector<QString> merged;
     std::vector<char> flags;
