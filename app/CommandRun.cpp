@@ -24,6 +24,8 @@
 #include <QPrinter>
 #include <QStringDecoder>
 
+#include <memory>
+
 namespace typoran {
 
 namespace {
@@ -247,7 +249,23 @@ int runOutput(const CommandLine& line, FontSystem& fonts, FILE* err, bool showPr
         return Answer::Cancel;
     });
     auto printers = makeSystemPrinters();
-    Form1 form(fonts, *printers, dialogs, QCoreApplication::applicationDirPath());
+    // The hidden window is not taken apart: the process ends with the run,
+    // and deleting every control and ten thousand entries one by one only
+    // keeps the shell waiting. A sanitizer build deletes it, for its leak
+    // check.
+    struct LeftToTheProcess {
+        void operator()(Form1* form) const
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            delete form;
+#else
+            (void)form;
+#endif
+        }
+    };
+    const std::unique_ptr<Form1, LeftToTheProcess> window(
+        new Form1(fonts, *printers, dialogs, QCoreApplication::applicationDirPath()));
+    Form1& form = *window;
     form.startUp();
     // A "font.ini" that could not be read does not stop the run, as it does
     // not stop the window; the notices of a first start or a new version
