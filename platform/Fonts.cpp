@@ -727,9 +727,17 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
     FreeTypeLibrary freeType;
 
     const QByteArray userLanguage = defaultLanguage();
-    const FcLangSet* lastLangs = nullptr;
-    bool lastAnyLanguage = false;
-    RuleMask lastRules = 0;
+    // A collection's fonts claim a few sets of languages over and over: the
+    // rules are looked up once for each of the sets met last.
+    struct KnownLangs {
+        const FcLangSet* langs = nullptr;
+        bool anyLanguage = false;
+        RuleMask rules = 0;
+    };
+    std::array<KnownLangs, 4> knownLangs{};
+    size_t nextKnown = 0;
+    // Formats are a handful of names: one copy of each, shared by the faces.
+    QByteArray lastFormat;
     for (size_t f = begin; f < end; ++f) {
         FcPattern* font = faces.fonts[f];
         const ListedOrder listed(font, userLanguage.constData());
@@ -756,12 +764,14 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
             FcChar8* lang = nullptr;
             const bool japanese = FcPatternGetString(font, FC_FAMILYLANG, listed.at(i), &lang) == FcResultMatch
                 && isJapaneseTag(lang);
+            // The first name is the primary one, already made.
+            const auto text = [&] { return i == 0 ? primary : fcString(name); };
             if (japanese && family.japaneseName.isEmpty())
-                family.japaneseName = fcString(name);
+                family.japaneseName = text();
             else if (i > 0)
-                family.otherNames.append(fcString(name));
+                family.otherNames.append(text());
             if (lang && qstrcmp(reinterpret_cast<const char*>(lang), "en") == 0 && family.englishName.isEmpty())
-                family.englishName = fcString(name);
+                family.englishName = text();
         }
 
         if (!family.symbol)
@@ -769,20 +779,28 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
 
         FcLangSet* langs = nullptr;
         if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs) {
-            // The styles of a family mostly claim the same languages: the
-            // rules are looked up again only for another set of them.
-            if (!lastLangs || !FcLangSetEqual(langs, lastLangs)) {
-                lastLangs = langs;
-                lastAnyLanguage = !FcLangSetEqual(langs, noLanguage.get());
-                lastRules = 0;
+            const KnownLangs* known = nullptr;
+            for (const KnownLangs& k : knownLangs) {
+                if (k.langs && (k.langs == langs || FcLangSetEqual(langs, k.langs))) {
+                    known = &k;
+                    break;
+                }
+            }
+            if (!known) {
+                KnownLangs& made = knownLangs[nextKnown];
+                nextKnown = (nextKnown + 1) % knownLangs.size();
+                made.langs = langs;
+                made.anyLanguage = !FcLangSetEqual(langs, noLanguage.get());
+                made.rules = 0;
                 for (size_t i = 0; i < kLangRules.size(); ++i) {
                     const auto* tag = reinterpret_cast<const FcChar8*>(kLangRules[i].lang);
                     if (FcLangSetHasLang(langs, tag) == FcLangEqual)
-                        lastRules |= RuleMask{1} << i;
+                        made.rules |= RuleMask{1} << i;
                 }
+                known = &made;
             }
-            family.anyLanguage = family.anyLanguage || lastAnyLanguage;
-            family.rules |= lastRules;
+            family.anyLanguage = family.anyLanguage || known->anyLanguage;
+            family.rules |= known->rules;
         }
 
         FcChar8* file = nullptr;
@@ -801,8 +819,11 @@ FontSystem::Scanned FontSystem::scan(const Faces& faces, size_t begin, size_t en
             FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixelSize);
             face.pixelSize = static_cast<int>(pixelSize + 0.5);
             FcChar8* format = nullptr;
-            if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch)
-                face.format = QByteArray(reinterpret_cast<const char*>(format));
+            if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+                if (lastFormat != reinterpret_cast<const char*>(format))
+                    lastFormat = QByteArray(reinterpret_cast<const char*>(format));
+                face.format = lastFormat;
+            }
             families[at].files.push_back(std::move(face));
         }
     }
