@@ -249,18 +249,12 @@ int runOutput(const CommandLine& line, FontSystem& fonts, FILE* err, bool showPr
         return Answer::Cancel;
     });
     auto printers = makeSystemPrinters();
-    // The hidden window is not taken apart: the process ends with the run,
-    // and deleting every control and ten thousand entries one by one only
-    // keeps the shell waiting. A sanitizer build deletes it, for its leak
-    // check.
+    // The hidden window goes with the process (see kCommandsTakeApart).
     struct LeftToTheProcess {
         void operator()(Form1* form) const
         {
-#if defined(__SANITIZE_ADDRESS__)
-            delete form;
-#else
-            (void)form;
-#endif
+            if (kCommandsTakeApart)
+                delete form;
         }
     };
     const std::unique_ptr<Form1, LeftToTheProcess> window(

@@ -12,6 +12,18 @@ namespace typoran {
 
 class FontSystem;
 
+// A command ends the process as soon as its outcome is known: what the
+// process holds goes with it, as handing back every font's records and every
+// control one by one (ten thousand fonts in a large collection) only keeps
+// the shell waiting. A sanitizer build takes everything apart as usual, for
+// its leak check.
+inline constexpr bool kCommandsTakeApart =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 // The catalogue in its order, as text lines or as a JSON array, to the
 // descriptor out.
 int listFaces(const CommandLine& line, FontSystem& fonts, int out);

@@ -29,17 +29,13 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 
 // A command's run ends here: its files are closed and checked, its text
-// written. What the process holds goes with it; handing back every font's
-// records one by one (ten thousand of them in a large collection) only keeps
-// the shell waiting. A sanitizer build ends as usual, for its leak check.
+// written.
 int endCommand(int code)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return code;
-#else
+    if (typoran::kCommandsTakeApart)
+        return code;
     std::fflush(nullptr);
     std::_Exit(code);
-#endif
 }
 
 int runWindow(int& argc, char** argv)
