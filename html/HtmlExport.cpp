@@ -144,7 +144,7 @@ void HtmlExport::writePages(const QString& folder)
     QPushButton* button = c_.Command2;
     QElapsedTimer sinceDrawn;
     int scan = 0; // goes on across pages: each page starts where the last stopped
-    // The pages are made here while a thread of their own writes the ones
+    // The pages are made here while threads of their own write the ones
     // before: emptying, filling and closing a file takes the system about
     // as long as making its text.
     QueuedTextFiles out;

@@ -7,11 +7,14 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -338,7 +341,6 @@ void TextFileWriter::close()
 }
 
 namespace {
-enum QueuedKind { QueuedOpen, QueuedBytes, QueuedClose };
 
 // Bytes the caller may be ahead of the disk by: a few pages, so that the
 // progress it shows stays close to what is written.
@@ -346,75 +348,141 @@ constexpr qsizetype kMostBytesQueued = 256 * 1024;
 
 // Lines are sent in pieces of about this many bytes.
 constexpr qsizetype kBytesSentAtOnce = 64 * 1024;
+
+// Files filled at once. Emptying an existing file waits on the disk (where
+// freed blocks are discarded, about as long as making a page's text takes),
+// and those waits overlap.
+constexpr int kWriters = 3;
+
+// Opened without being emptied, so that opening stays quick and can be done
+// strictly in order; the writer empties it next.
+int openForWriting(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(errno);
+    return fd;
+}
+
+// What O_TRUNC does: only a regular file has a length to cut.
+int emptyOpened(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    return S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0 ? errno : 0;
+}
+
+std::exception_ptr errorOf(int err)
+{
+    try {
+        raise(err);
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
 } // namespace
 
+struct QueuedTextFiles::File {
+    QString path;
+    int order = 0; // place among the files given
+    std::deque<QByteArray> chunks;
+    bool given = false; // the caller closed it: nothing more comes
+};
+
 struct QueuedTextFiles::Queue {
-    struct Item {
-        int kind;
-        QString path;
-        QByteArray bytes;
-    };
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Item> items;
+    std::deque<std::shared_ptr<File>> waiting; // given, no writer yet, in order
+    int files = 0;
+    int opened = 0; // files opened so far, always the first ones
     qsizetype bytes = 0;
     bool ending = false;
     std::exception_ptr failure;
-    std::thread writer;
+    int failedAt = INT_MAX; // the earliest file that failed
+    std::vector<std::thread> writers;
 
-    // The writer's thread: each file opened, filled and closed in turn, as
-    // a TextFileWriter would; the first failure stops it.
+    // With the lock held. The earliest file's failure is the one raised, as
+    // writing them one after another would have met it first.
+    void fail(int order, std::exception_ptr error)
+    {
+        if (order < failedAt) {
+            failedAt = order;
+            failure = std::move(error);
+        }
+        changed.notify_all();
+    }
+
+    // A writer's thread: takes the next file, opens it once every file
+    // before it is open, empties it and fills it as its lines come, and
+    // closes it. A failure stops the files after it where they are; those
+    // before it are finished, as they would have been before it was met.
     void write()
     {
-        int fd = -1;
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            changed.wait(guard, [this] { return !items.empty() || ending; });
-            if (items.empty())
+            changed.wait(guard, [this] { return !waiting.empty() || ending || failure; });
+            // Files still waiting come after every file taken, so after any
+            // that failed.
+            if (waiting.empty() || failure)
                 break;
-            Item item = std::move(items.front());
-            items.pop_front();
-            bytes -= item.bytes.size();
-            changed.notify_all();
+            const std::shared_ptr<File> file = std::move(waiting.front());
+            waiting.pop_front();
+            changed.wait(guard, [&] { return opened == file->order || failure; });
+            if (failure)
+                break;
             guard.unlock();
+            int fd = -1;
+            std::exception_ptr openFailure;
             try {
-                if (item.kind == QueuedOpen) {
-                    if (fd >= 0)
-                        ::close(fd);
-                    fd = -1;
-                    fd = createOrEmpty(item.path);
-                } else if (item.kind == QueuedBytes) {
-                    if (fd < 0)
-                        raise(EBADF);
-                    if (const int err = writeAll(fd, item.bytes.constData(), item.bytes.size()))
-                        raise(err);
-                } else if (fd >= 0) {
-                    const int closing = fd;
-                    fd = -1;
-                    if (const int err = closeChecked(closing))
-                        raise(err);
-                }
+                fd = openForWriting(file->path);
             } catch (...) {
-                guard.lock();
-                failure = std::current_exception();
-                items.clear();
-                bytes = 0;
-                changed.notify_all();
-                break;
+                openFailure = std::current_exception();
             }
             guard.lock();
+            if (openFailure) {
+                fail(file->order, std::move(openFailure));
+                break;
+            }
+            ++opened;
+            changed.notify_all();
+            guard.unlock();
+            int err = emptyOpened(fd);
+            guard.lock();
+            while (err == 0) {
+                changed.wait(guard, [&] {
+                    return !file->chunks.empty() || file->given || ending || failedAt < file->order;
+                });
+                if (failedAt < file->order || file->chunks.empty())
+                    break;
+                const QByteArray chunk = std::move(file->chunks.front());
+                file->chunks.pop_front();
+                bytes -= chunk.size();
+                changed.notify_all();
+                guard.unlock();
+                err = writeAll(fd, chunk.constData(), chunk.size());
+                guard.lock();
+            }
+            guard.unlock();
+            // Linux releases the descriptor even when close fails; a file
+            // the caller left open (it went without finishing) raises
+            // nothing, as a TextFileWriter going would not.
+            const int closeErr = closeChecked(fd);
+            guard.lock();
+            if (err == 0 && file->given)
+                err = closeErr;
+            if (err != 0)
+                fail(file->order, errorOf(err));
         }
-        // A file left open (the caller stopped halfway) is closed with what
-        // it was given.
-        if (fd >= 0)
-            ::close(fd);
     }
 };
 
 QueuedTextFiles::QueuedTextFiles()
     : queue_(std::make_unique<Queue>())
 {
-    queue_->writer = std::thread([q = queue_.get()] { q->write(); });
+    for (int i = 0; i < kWriters; ++i)
+        queue_->writers.emplace_back([q = queue_.get()] { q->write(); });
 }
 
 QueuedTextFiles::~QueuedTextFiles()
@@ -422,28 +490,22 @@ QueuedTextFiles::~QueuedTextFiles()
     try {
         sendPending();
     } catch (...) {
-        // Already on its way out with another failure, or one the writer
+        // Already on its way out with another failure, or one the writers
         // found: neither is raised from here.
     }
+    end();
+}
+
+void QueuedTextFiles::end()
+{
     {
         const std::lock_guard<std::mutex> guard(queue_->lock);
         queue_->ending = true;
     }
     queue_->changed.notify_all();
-    if (queue_->writer.joinable())
-        queue_->writer.join();
-}
-
-void QueuedTextFiles::send(int kind, QString path, QByteArray bytes)
-{
-    std::unique_lock<std::mutex> guard(queue_->lock);
-    queue_->changed.wait(guard, [this] { return queue_->bytes < kMostBytesQueued || queue_->failure; });
-    if (queue_->failure)
-        std::rethrow_exception(queue_->failure);
-    queue_->bytes += bytes.size();
-    queue_->items.push_back({kind, std::move(path), std::move(bytes)});
-    guard.unlock();
-    queue_->changed.notify_all();
+    for (std::thread& writer : queue_->writers)
+        if (writer.joinable())
+            writer.join();
 }
 
 void QueuedTextFiles::sendPending()
@@ -452,13 +514,31 @@ void QueuedTextFiles::sendPending()
         return;
     QByteArray bytes = std::move(pending_);
     pending_ = QByteArray();
-    send(QueuedBytes, QString(), std::move(bytes));
+    std::unique_lock<std::mutex> guard(queue_->lock);
+    queue_->changed.wait(guard, [this] { return queue_->bytes < kMostBytesQueued || queue_->failure; });
+    if (queue_->failure)
+        std::rethrow_exception(queue_->failure);
+    if (!current_)
+        raise(EBADF);
+    queue_->bytes += bytes.size();
+    current_->chunks.push_back(std::move(bytes));
+    guard.unlock();
+    queue_->changed.notify_all();
 }
 
 void QueuedTextFiles::open(const QString& path)
 {
-    sendPending();
-    send(QueuedOpen, path, QByteArray());
+    close();
+    auto file = std::make_shared<File>();
+    file->path = path;
+    std::unique_lock<std::mutex> guard(queue_->lock);
+    if (queue_->failure)
+        std::rethrow_exception(queue_->failure);
+    file->order = queue_->files++;
+    queue_->waiting.push_back(file);
+    current_ = std::move(file);
+    guard.unlock();
+    queue_->changed.notify_all();
 }
 
 void QueuedTextFiles::writeLine(const QString& line)
@@ -472,20 +552,22 @@ void QueuedTextFiles::writeLine(const QString& line)
 void QueuedTextFiles::close()
 {
     sendPending();
-    send(QueuedClose, QString(), QByteArray());
+    if (!current_)
+        return;
+    std::unique_lock<std::mutex> guard(queue_->lock);
+    current_->given = true;
+    current_.reset();
+    const std::exception_ptr failure = queue_->failure;
+    guard.unlock();
+    queue_->changed.notify_all();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void QueuedTextFiles::finish()
 {
-    sendPending();
-    std::unique_lock<std::mutex> guard(queue_->lock);
-    queue_->changed.wait(guard, [this] { return queue_->items.empty() || queue_->failure; });
-    // The last item may still be in the writer's hands.
-    queue_->ending = true;
-    guard.unlock();
-    queue_->changed.notify_all();
-    if (queue_->writer.joinable())
-        queue_->writer.join();
+    close();
+    end();
     if (queue_->failure)
         std::rethrow_exception(queue_->failure);
 }

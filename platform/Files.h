@@ -73,13 +73,16 @@ private:
     QByteArray buffer_;
 };
 
-// Text files written one after another by a thread of their own, in the
-// order given, each line as TextFileWriter writes it: the caller makes the
-// next lines while the system creates, empties, fills and closes the files
-// before them. A failure is raised by the first call after it is known, at
-// the latest by finish(), and nothing after it is written. Going without
-// finish() (an exception on its way) writes what was given and closes the
-// file, as a TextFileWriter going would, and raises nothing.
+// Text files written by threads of their own, each line as TextFileWriter
+// writes it: the caller makes the next lines while the system creates,
+// empties, fills and closes the files before them, a few files at once. The
+// files are opened in the order given, each once those before it are, so a
+// file that cannot be opened (a missing folder, no right) leaves every file
+// after it untouched. A failure is raised by the first call after it is
+// known, at the latest by finish(); the files before it are finished, those
+// after it stop where they are. Going without finish() (an exception on its
+// way) writes what was given and closes the files, as a TextFileWriter going
+// would, and raises nothing.
 class QueuedTextFiles {
 public:
     QueuedTextFiles();
@@ -94,10 +97,12 @@ public:
     void finish();
 
 private:
+    struct File;
     struct Queue;
-    void send(int kind, QString path, QByteArray bytes);
     void sendPending();
+    void end();
     std::unique_ptr<Queue> queue_;
+    std::shared_ptr<File> current_;
     QByteArray pending_;
 };
 

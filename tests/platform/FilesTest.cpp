@@ -8,6 +8,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 #include <functional>
 #include <QFileInfo>
 #include <sys/resource.h>
@@ -312,24 +313,30 @@ TEST(TextFileWriter, AFullDiskIsReported)
     } // the destructor does not raise
 }
 
-// The files written in turn by the queue's thread hold what a TextFileWriter
-// writes, an existing longer file emptied first.
+// The files written by the queue's threads hold what a TextFileWriter
+// writes, an existing longer file emptied first. Many files of mixed sizes,
+// some sent in several pieces, keep the writers busy at once.
 TEST(QueuedTextFiles, FilesHoldWhatATextFileWriterWrites)
 {
     QTemporaryDir dir;
-    const struct {
-        const char* name;
+    struct File {
+        QString name;
         QStringList lines;
-    } files[] = {
+    };
+    std::vector<File> files = {
         {"font01.html", {QStringLiteral("<title>フォント一覧表</title>"), QString(), QStringLiteral("C:\\ ① ก")}},
         {"font02.html", {}},
         {"font03.html", QStringList(30000, QStringLiteral("<td>行</td>"))},
         {"font04.html", {QStringLiteral("last")}},
     };
+    for (int i = 5; i <= 60; ++i)
+        files.push_back({QStringLiteral("font%1.html").arg(i, 2, 10, QLatin1Char('0')),
+                         QStringList((i * 997) % 9000, QStringLiteral("<tr><td>%1 フォント</td></tr>").arg(i))});
     writeRaw(dir.filePath("font04.html"), "an older and much longer page that must disappear");
+    writeRaw(dir.filePath("font07.html"), QByteArray(200000, 'o'));
     {
         QueuedTextFiles out;
-        for (const auto& f : files) {
+        for (const File& f : files) {
             out.open(dir.filePath(f.name));
             for (const QString& line : f.lines)
                 out.writeLine(line);
@@ -337,8 +344,8 @@ TEST(QueuedTextFiles, FilesHoldWhatATextFileWriterWrites)
         }
         out.finish();
     }
-    for (const auto& f : files) {
-        SCOPED_TRACE(f.name);
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name.toStdString());
         const QString reference = dir.filePath(QStringLiteral("reference-") + f.name);
         TextFileWriter w;
         w.open(reference);
@@ -350,8 +357,8 @@ TEST(QueuedTextFiles, FilesHoldWhatATextFileWriterWrites)
 }
 
 // A failure is raised on the caller's side, by a later call or by finish at
-// the latest, as the same error a TextFileWriter raises; the files after it
-// are never touched.
+// the latest, as the same error a TextFileWriter raises; a file that cannot
+// be opened leaves the files after it untouched.
 TEST(QueuedTextFiles, AFailureIsRaisedAndNothingAfterItIsWritten)
 {
     QTemporaryDir dir;
@@ -394,6 +401,50 @@ TEST(QueuedTextFiles, AFailureIsRaisedAndNothingAfterItIsWritten)
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->code(), ENOSPC);
     EXPECT_EQ(e->description(), QStringLiteral("ディスクの空き容量が不足しています。"));
+}
+
+// Files written at once fail in any order; the one raised is the earliest
+// file's, as writing them one after another would meet it, and the files
+// before it are finished.
+TEST(QueuedTextFiles, TheEarliestFileFailureIsRaisedAndTheFilesBeforeItAreFinished)
+{
+    QTemporaryDir dir;
+    const QStringList longPage(40000, QStringLiteral("<td>行</td>"));
+    QByteArray expected;
+    {
+        TextFileWriter w;
+        w.open(dir.filePath("reference.html"));
+        for (const QString& line : longPage)
+            w.writeLine(line);
+        w.close();
+        expected = readRaw(dir.filePath("reference.html"));
+    }
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QString first = dir.filePath(QStringLiteral("font01.html"));
+        QFile::remove(first);
+        std::optional<PlatformError> raised;
+        try {
+            QueuedTextFiles out;
+            out.open(first);
+            for (const QString& line : longPage)
+                out.writeLine(line);
+            out.close();
+            out.open("/dev/full");
+            out.writeLine("one short line");
+            out.close();
+            // Cannot be opened: met at the same time as the full disk, or before it.
+            out.open(dir.filePath("missing/font03.html"));
+            out.writeLine("three");
+            out.close();
+            out.finish();
+        } catch (const PlatformError& e) {
+            raised = e;
+        }
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(raised->code(), ENOSPC);
+        EXPECT_EQ(readRaw(first), expected);
+    }
 }
 
 // Stopped halfway by an error of the caller's own (the user's stop), the
