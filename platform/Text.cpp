@@ -13,9 +13,11 @@
 #include <memory>
 #include <stdlib.h>
 #include <string>
+#include <vector>
 
 #include <unicode/locid.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 namespace typoran {
@@ -374,7 +376,9 @@ QString formatWhole(double v)
     return QString::number(r == 0 ? 0.0 : r, 'f', 0);
 }
 
-QString normaliseForMatch(const QString& text)
+namespace {
+
+QString normaliseThroughIcu(const QString& text)
 {
     // Created once: making a transliterator parses its rules, and this runs
     // for every face name of the catalogue.
@@ -398,6 +402,59 @@ QString normaliseForMatch(const QString& text)
     t.fullWidth->transliterate(u);
     t.hiragana->transliterate(u);
     return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
+}
+
+// The matching form of each character most face names are made of, asked
+// of ICU once: letters, digits and signs of either width, kana, the
+// ideographic symbols and the common ideographs. None of these is joined to
+// a neighbour by the rules (the half-width kana and the combining marks are,
+// and the long vowel mark becomes the vowel of the kana before it),
+// so a name made only of them is mapped character by character, far
+// quicker than through the transliterators. 0 marks the rest.
+class CharacterForms {
+public:
+    CharacterForms()
+        : forms_(0x10000, 0)
+    {
+        const auto ask = [this](char16_t first, char16_t last) {
+            for (char32_t c = first; c <= last; ++c) {
+                // Marks are reordered and composed with what stands before them.
+                if (u_getCombiningClass(static_cast<UChar32>(c)) != 0)
+                    continue;
+                const QString form = normaliseThroughIcu(QString(QChar(c)));
+                if (form.size() == 1 && !form.at(0).isSurrogate())
+                    forms_[c] = form.at(0).unicode();
+            }
+        };
+        ask(0x0020, 0x007E);
+        ask(0x3000, 0x3098);
+        ask(0x309D, 0x30FB);
+        ask(0x30FD, 0x30FF);
+        ask(0xFF01, 0xFF5E);
+        // No case, no width, no kana: each stays itself.
+        for (char32_t c = 0x4E00; c <= 0x9FFF; ++c)
+            forms_[c] = static_cast<char16_t>(c);
+    }
+    char16_t operator[](QChar c) const { return forms_[c.unicode()]; }
+
+private:
+    std::vector<char16_t> forms_;
+};
+
+} // namespace
+
+QString normaliseForMatch(const QString& text)
+{
+    static const CharacterForms forms;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const QChar c : text) {
+        const char16_t form = forms[c];
+        if (form == 0)
+            return normaliseThroughIcu(text);
+        *to++ = QChar(form);
+    }
+    return out;
 }
 
 } // namespace typoran

@@ -7,7 +7,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <string>
+#include <unicode/locid.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <utility>
 
 using namespace typoran;
 
@@ -325,6 +330,53 @@ TEST(NormaliseForMatch, UpperFullWidthHiragana)
     };
     for (const auto& c : cases)
         EXPECT_EQ(normaliseForMatch(QString::fromUtf8(c.text)), QString::fromUtf8(c.normalised)) << c.text;
+}
+
+// Names made only of common characters take a quicker way than ICU's
+// transliterators; it must give what they give, for every such character
+// alone and for any mix of them with the characters that rules join to a
+// neighbour (half-width kana, voiced marks).
+TEST(NormaliseForMatch, GivesWhatTheTransliteratorsGive)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> fullWidth(
+        icu::Transliterator::createInstance("Halfwidth-Fullwidth", UTRANS_FORWARD, status));
+    const std::unique_ptr<icu::Transliterator> hiragana(
+        icu::Transliterator::createInstance("Katakana-Hiragana", UTRANS_FORWARD, status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    const auto reference = [&](const QString& text) {
+        icu::UnicodeString u(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+        u.toUpper(icu::Locale::getRoot());
+        fullWidth->transliterate(u);
+        hiragana->transliterate(u);
+        return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
+    };
+
+    QList<char16_t> common;
+    for (const auto& [first, last] : {std::pair<char16_t, char16_t>{0x0020, 0x007E}, {0x3000, 0x30FF},
+                                      {0xFF01, 0xFF5E}, {0x4E00, 0x9FFF}})
+        for (char32_t c = first; c <= last; ++c)
+            common.append(static_cast<char16_t>(c));
+    for (const char16_t c : common) {
+        const QString one(QChar{c});
+        ASSERT_EQ(normaliseForMatch(one), reference(one)) << "U+" << std::hex << int(c);
+    }
+
+    // Mostly kana and Latin, where the rules have neighbours to look at.
+    QList<char16_t> pool;
+    for (const char16_t c : common)
+        if (c < 0x4E00 || c % 97 == 0)
+            pool.append(c);
+    for (const char16_t c : {0xFF76, 0xFF9E, 0xFF9F, 0xFF73, 0xFF70, 0x3099, 0x309A, 0x309B, 0x309C, 0x00E9, 0x00DF})
+        pool.append(c);
+    QRandomGenerator rng(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int length = rng.bounded(1, 16);
+        for (int k = 0; k < length; ++k)
+            text.append(QChar{pool.at(rng.bounded(pool.size()))});
+        ASSERT_EQ(normaliseForMatch(text), reference(text)) << text.toStdString();
+    }
 }
 
 TEST(NormaliseForMatch, KeepsCharactersBeyondTheBasicPlane)
