@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <dirent.h>
@@ -456,7 +457,7 @@ struct QueuedTextFiles::Queue {
                 });
                 if (failedAt < file->order || file->chunks.empty())
                     break;
-                const QByteArray chunk = std::move(file->chunks.front());
+                QByteArray chunk = std::move(file->chunks.front());
                 file->chunks.pop_front();
                 bytes -= chunk.size();
                 changed.notify_all();
@@ -481,8 +482,18 @@ struct QueuedTextFiles::Queue {
 QueuedTextFiles::QueuedTextFiles()
     : queue_(std::make_unique<Queue>())
 {
-    for (int i = 0; i < kWriters; ++i)
-        queue_->writers.emplace_back([q = queue_.get()] { q->write(); });
+    queue_->writers.reserve(kWriters);
+    for (int i = 0; i < kWriters; ++i) {
+        try {
+            queue_->writers.emplace_back([q = queue_.get()] { q->write(); });
+        } catch (const std::system_error&) {
+            // Fewer writers only write more slowly; without one, nothing
+            // would be written, and the caller is told.
+            if (queue_->writers.empty())
+                throw;
+            break;
+        }
+    }
 }
 
 QueuedTextFiles::~QueuedTextFiles()
