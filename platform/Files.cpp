@@ -100,10 +100,11 @@ int writeAll(int fd, const char* data, qsizetype size)
     return 0;
 }
 
-// A text file created, or emptied when it exists, for writing.
-int createOrEmpty(const QString& path)
+// A text file opened for writing, created when missing; with O_TRUNC an
+// existing one is emptied.
+int openForWriting(const QString& path, int flags)
 {
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
     if (fd < 0)
         raise(errno);
     return fd;
@@ -302,7 +303,7 @@ TextFileWriter::~TextFileWriter()
 void TextFileWriter::open(const QString& path)
 {
     close();
-    fd_ = createOrEmpty(path);
+    fd_ = openForWriting(path, O_TRUNC);
     buffer_.clear();
 }
 
@@ -354,16 +355,6 @@ constexpr qsizetype kBytesSentAtOnce = 64 * 1024;
 // freed blocks are discarded, about as long as making a page's text takes),
 // and those waits overlap.
 constexpr int kWriters = 3;
-
-// Opened without being emptied, so that opening stays quick and can be done
-// strictly in order; the writer empties it next.
-int openForWriting(const QString& path)
-{
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raise(errno);
-    return fd;
-}
 
 // What O_TRUNC does: only a regular file has a length to cut.
 int emptyOpened(int fd)
@@ -437,7 +428,9 @@ struct QueuedTextFiles::Queue {
             int fd = -1;
             std::exception_ptr openFailure;
             try {
-                fd = openForWriting(file->path);
+                // Not emptied here, so that opening stays quick and strictly
+                // in order; emptying waits on the disk, and is done next.
+                fd = openForWriting(file->path, 0);
             } catch (...) {
                 openFailure = std::current_exception();
             }
